@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quorvel needs, when any is missing.
+#   install-deps.sh run    build and start the program
+#   install-deps.sh test   also everything the tests use
+#   install-deps.sh bench  also the benchmark tools
+set -euo pipefail
+
+run_packages=(build-essential cmake ninja-build qt6-base-dev
+  qt6-translations-l10n qt6-qpa-plugins fonts-arphic-uming)
+test_packages=(libgtest-dev libgmock-dev exfatprogs exfat-fuse dosfstools
+  fusefat fuse3 util-linux xvfb xauth imagemagick)
+bench_packages=(libbenchmark-dev hyperfine strace coreutils)
+
+wanted=("${run_packages[@]}")
+case "${1:-run}" in
+  run) ;;
+  test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace quorvel::platform {
+
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// Plain concatenation with the platform's separator, as paths are built
+// throughout: joinPath("E:\\NaviOne", "POI_DATA") is "E:\\NaviOne\\POI_DATA".
+std::string joinPath(std::string_view base, std::string_view relative);
+
+// Levels of a name relative to an install or backup directory.
+std::string relativeName(std::initializer_list<std::string_view> levels);
+
+// The text before the last separator ("" when there is none).
+std::string parentOf(std::string_view path);
+
+}  // namespace quorvel::platform

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/provinces.h"
+#include "platform/desktop_services.h"
+#include "platform/file_system.h"
+#include "ui/control_array.h"
+#include "ui/controls.h"
+#include "ui/form2.h"
+
+namespace quorvel::ui {
+
+// The main window's model: every control under its own name, the window's
+// outer height, and the window's own routines (start-up and reset, the row
+// operations, the selection rules, the links). The survey and the run are
+// attached to Command1 and Command2 from outside.
+class Form1 {
+ public:
+  Form1(platform::DesktopServices& desktop, platform::FileSystem& fs,
+        HelpWindow& help);
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Province map rows, real-scene rows, province transit rows.
+  ControlArray<CheckBox, 32> Check1{"Check1"};
+  ControlArray<CheckBox, 8> Check2{"Check2"};
+  ControlArray<CheckBox, 32> Check4{"Check4"};
+
+  CheckBox Check3{"Check3"};  // association file
+  CheckBox Check5{"Check5"};  // select all transit rows
+  CheckBox Check6{"Check6"};  // speed-camera file
+  CheckBox Check7{"Check7"};  // address-book copy
+  CheckBox Check8{"Check8"};  // danger-road files
+  CheckBox Check9{"Check9"};  // small-road files
+  CheckBox Check10{"Check10"};
+  CheckBox Check11{"Check11"};
+  CheckBox Check12{"Check12"};
+  CheckBox Check13{"Check13"};
+  CheckBox Check14{"Check14"};
+  CheckBox Check15{"Check15"};
+  CheckBox Check16{"Check16"};  // transit sync and window height
+  CheckBox Check17{"Check17"};
+  CheckBox Check18{"Check18"};  // select all provinces
+  CheckBox Check19{"Check19"};
+  CheckBox Check20{"Check20"};  // use the program's own directory
+
+  OptionButton Option1{"Option1"};  // 普清
+  OptionButton Option2{"Option2"};  // 高清
+  OptionButton Option3{"Option3"};  // before September 2011
+
+  Label Label1{"Label1"};
+  Label Label2{"Label2"};  // home-page link
+  Label Label3{"Label3"};  // MapDir
+  Label Label4{"Label4"};
+  Label Label5{"Label5"};
+  Label Label6{"Label6"};  // BackupDir, never visible
+  Label Label7{"Label7"};
+  Label Label8{"Label8"};  // edition and size
+  Label Label9{"Label9"};  // banner
+
+  Button Command1{"Command1"};  // survey
+  Button Command2{"Command2"};  // run
+  Button Command3{"Command3"};  // help
+  Button Command4{"Command4"};  // exit
+
+  TextBox Text1{"Text1"};
+  TextBox Text2{"Text2"};
+  Frame Frame1{"Frame1"};
+  Frame Frame2{"Frame2"};
+  Frame Frame3{"Frame3"};
+  Frame Frame4{"Frame4"};
+  Picture Picture1{"Picture1"};
+  Line Line1{"Line1"};
+  Line Line2{"Line2"};
+
+  // The loop index shared by the select-all rule, the inventory and the run.
+  std::int16_t provinceCounter = 0;
+
+  // Outer height in twips, title bar and borders included.
+  int outerHeight() const { return outerHeight_; }
+  void setOuterHeight(int twips);
+
+  // Start-up and reset.
+  void Form_Load();
+  // The platform closed the window.
+  void Form_Unload();
+  void Command4_Click();
+
+  void Chk1_On(std::int16_t index, const std::string& text);
+  void Chk1_Off(std::int16_t index, const std::string& text);
+  void Chk4_On(std::int16_t index, const std::string& text);
+  void Chk4_Off(std::int16_t index, const std::string& text);
+
+  CheckBox& regionBox(catalogue::RegionBox box);
+
+  Control* find(std::string_view name);
+  const std::vector<Control*>& controls() const { return controls_; }
+
+  // Told of every change of a control or of the height.
+  void setObserver(ControlObserver observer);
+  void setHeightObserver(std::function<void()> observer) {
+    heightObserver_ = std::move(observer);
+  }
+
+  platform::DesktopServices& desktop() { return desktop_; }
+  platform::FileSystem& fileSystem() { return fs_; }
+
+ private:
+  void applyDesign();
+  void installSelectionRules();
+  void installLinks();
+
+  platform::DesktopServices& desktop_;
+  platform::FileSystem& fs_;
+  HelpWindow& help_;
+  OptionGroup editions_;
+  std::vector<Control*> controls_;
+  ControlObserver observer_;
+  std::function<void()> heightObserver_;
+  int outerHeight_ = 0;
+};
+
+// The banner text that start-up puts into Label9.
+std::string bannerText();
+
+}  // namespace quorvel::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ui/controls.h"
+
+namespace quorvel::ui {
+
+// The help window's model.
+class Form2 {
+ public:
+  Form2();
+  Form2(const Form2&) = delete;
+  Form2& operator=(const Form2&) = delete;
+
+  Label Label5{"Label5"};
+  Label Label3{"Label3"};
+  Label Label4{"Label4"};
+  TextBox Text1{"Text1"};
+  TextBox Text2{"Text2"};
+  Button Command1{"Command1"};
+
+  Control* find(std::string_view name);
+  const std::vector<Control*>& controls() const { return controls_; }
+
+ private:
+  std::vector<Control*> controls_;
+};
+
+// At most one help window: modeless, built afresh from its design each time
+// it opens, freed when it closes.
+class HelpWindow {
+ public:
+  enum class Event { Opened, Raised, Closed };
+  using Observer = std::function<void(Event)>;
+
+  // Opens the window, or brings the open one to the front.
+  void show();
+  void close();
+
+  bool isOpen() const { return form_ != nullptr; }
+  Form2* form() { return form_.get(); }
+
+  void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+ private:
+  void tell(Event event) {
+    if (observer_) observer_(event);
+  }
+
+  std::unique_ptr<Form2> form_;
+  Observer observer_;
+};
+
+}  // namespace quorvel::ui
