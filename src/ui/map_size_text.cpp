@@ -1,0 +1,27 @@
+#include "ui/map_size_text.h"
+
+namespace quorvel::ui {
+
+std::string mapSizeText(std::uint64_t bytes) {
+  // Exact integer arithmetic: hundredths of a unit, rounded half up.
+  constexpr unsigned __int128 kUnit = 1048576;
+  const unsigned __int128 hundredths =
+      (static_cast<unsigned __int128>(bytes) * 100 + kUnit / 2) / kUnit;
+  std::string whole = std::to_string(static_cast<std::uint64_t>(hundredths / 100));
+  const auto fraction = static_cast<unsigned>(hundredths % 100);
+
+  std::string grouped;
+  const std::size_t lead = whole.size() % 3 == 0 ? 3 : whole.size() % 3;
+  grouped.append(whole, 0, lead);
+  for (std::size_t i = lead; i < whole.size(); i += 3) {
+    grouped.push_back(',');
+    grouped.append(whole, i, 3);
+  }
+  grouped.push_back('.');
+  grouped.push_back(static_cast<char>('0' + fraction / 10));
+  grouped.push_back(static_cast<char>('0' + fraction % 10));
+  grouped.push_back('M');
+  return grouped;
+}
+
+}  // namespace quorvel::ui
