@@ -62,14 +62,22 @@ const Province& province(std::int16_t index) {
 
 std::span<const std::int16_t> regionMembers(RegionBox box) {
   switch (box) {
-    case Check10: return kNorth;
-    case Check11: return kNortheast;
-    case Check12: return kEast;
-    case Check13: return kSouth;
-    case Check14: return kSouthwest;
-    case Check15: return kNorthwest;
-    case Check17: return kOther;
-    case Check19: return kCentral;
+    case Check10:
+      return kNorth;
+    case Check11:
+      return kNortheast;
+    case Check12:
+      return kEast;
+    case Check13:
+      return kSouth;
+    case Check14:
+      return kSouthwest;
+    case Check15:
+      return kNorthwest;
+    case Check17:
+      return kOther;
+    case Check19:
+      return kCentral;
   }
   return {};
 }
@@ -78,14 +86,22 @@ RegionBox regionOf(std::int16_t index) { return province(index).region; }
 
 std::string_view regionCaption(RegionBox box) {
   switch (box) {
-    case Check10: return "华北地区";
-    case Check11: return "东北地区";
-    case Check12: return "华东地区";
-    case Check13: return "华南地区";
-    case Check14: return "西南地区";
-    case Check15: return "西北地区";
-    case Check17: return "其它地区";
-    case Check19: return "华中地区";
+    case Check10:
+      return "华北地区";
+    case Check11:
+      return "东北地区";
+    case Check12:
+      return "华东地区";
+    case Check13:
+      return "华南地区";
+    case Check14:
+      return "西南地区";
+    case Check15:
+      return "西北地区";
+    case Check17:
+      return "其它地区";
+    case Check19:
+      return "华中地区";
   }
   return {};
 }

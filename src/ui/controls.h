@@ -129,7 +129,7 @@ class Clickable : public Control {
 
 using Button = Clickable;
 using Label = Clickable;
-using TextBox = Control;   // its caption is its text
+using TextBox = Control;  // its caption is its text
 using Frame = Control;
 using Picture = Control;
 using Line = Control;

@@ -57,8 +57,8 @@ void addMapGrid(std::vector<ControlDesign>& out) {
         continue;
       }
       const int width = index == 31 ? 1215 : 1098;
-      out.push_back(control(elementName("Check1", index), K::CheckBox,
-                            "Frame1", {left, top, width, 255}));
+      out.push_back(control(elementName("Check1", index), K::CheckBox, "Frame1",
+                            {left, top, width, 255}));
     }
   }
 }
@@ -98,8 +98,8 @@ WindowDesign makeForm1() {
 
   // Directly in the window; the frames come before what they hold.
   c.push_back(control("Picture1", K::Picture, "", {0, 0, 9855, 375}));
-  c.push_back(control("Label9", K::Label, "Picture1", {240, 120, 8895, 375},
-                      "", "", {.bold = true}));
+  c.push_back(control("Label9", K::Label, "Picture1", {240, 120, 8895, 375}, "",
+                      "", {.bold = true}));
   c.push_back(control("Label1", K::Label, "", {240, 480, 4455, 255},
                       "减肥后的备份目录为：“Tarix地图减肥备份”"));
   c.push_back(control("Text1", K::TextBox, "", {4800, 480, 4935, 270},
@@ -114,25 +114,26 @@ WindowDesign makeForm1() {
                       "不同分辨率的实景地图"));
   c.push_back(control("Frame4", K::Frame, "", {6960, 840, 2775, 3735},
                       "凯立德版本说明"));
-  c.push_back(control("Command1", K::Button, "", {4440, 4680, 2295, 615},
-                      "选择凯立德所在目录",
-                      "tips: "
-                      "凯立德目录的判断依据以“NaviOne.dll”为准，如提示版本错误请"
-                      "自行做相应处理！"));
+  c.push_back(control(
+      "Command1", K::Button, "", {4440, 4680, 2295, 615}, "选择凯立德所在目录",
+      "tips: "
+      "凯立德目录的判断依据以“NaviOne.dll”为准，如提示版本错误请"
+      "自行做相应处理！"));
   c.push_back(control("Command2", K::Button, "", {6960, 4680, 2775, 615},
                       "执 行 减 肥", "tips: 工具对部分小文件未做减肥处理；"));
-  c.push_back(control("Check20", K::CheckBox, "", {9000, 5400, 735, 495},
-                      "当前目录"));
-  c.push_back(control("Label4", K::Label, "", {4560, 5520, 975, 255},
-                      "地图位置："));
+  c.push_back(
+      control("Check20", K::CheckBox, "", {9000, 5400, 735, 495}, "当前目录"));
+  c.push_back(
+      control("Label4", K::Label, "", {4560, 5520, 975, 255}, "地图位置："));
   c.push_back(control("Label3", K::Label, "", {5520, 5520, 3495, 255}, "", "",
                       {.points = 10.5, .bold = true, .underline = true}));
-  ControlDesign label8 = control("Label8", K::Label, "", {4560, 6000, 5055, 255},
-                                 "凯立德可能的版本信息");
+  ControlDesign label8 = control(
+      "Label8", K::Label, "", {4560, 6000, 5055, 255}, "凯立德可能的版本信息");
   label8.foreColor = kBlue;
   c.push_back(label8);
   c.push_back(control("Command3", K::Button, "", {4440, 6360, 2295, 735},
-                      "关于及使用帮助", "tips：程序运行时的360提示，自己判断！"));
+                      "关于及使用帮助",
+                      "tips：程序运行时的360提示，自己判断！"));
   c.push_back(control("Command4", K::Button, "", {6960, 6360, 2775, 735},
                       "退   出", "tips: 使用愉快，快乐折腾！"));
   c.push_back(control("Frame3", K::Frame, "", {120, 7320, 9615, 2175},
@@ -145,9 +146,9 @@ WindowDesign makeForm1() {
 
   // Frame2: the real-scene rows.
   for (int i = 0; i < 8; ++i) {
-    c.push_back(disabled(control(elementName("Check2", i), K::CheckBox,
-                                 "Frame2", {240, 360 + 360 * i, 1935, 255},
-                                 "分辨率")));
+    c.push_back(
+        disabled(control(elementName("Check2", i), K::CheckBox, "Frame2",
+                         {240, 360 + 360 * i, 1935, 255}, "分辨率")));
   }
   c.push_back(control("Label5", K::Label, "Frame2", {120, 3240, 2055, 375},
                       "选择删除不需要的实景文件，但保留路口放大显示"));
@@ -162,19 +163,19 @@ WindowDesign makeForm1() {
   c.push_back(control("Option3", K::OptionButton, "Frame4",
                       {120, 960, 2415, 255}, "2011年9月以前版本"));
   c.push_back(control("Line2", K::Line, "Frame4", {120, 1320, 2520, 0}));
-  c.push_back(disabled(control("Check8", K::CheckBox, "Frame4",
-                               {120, 1440, 2295, 255}, "危险路段预警(建议保留)",
-                               "2011秋季版为：96.9M")));
-  c.push_back(disabled(control("Check9", K::CheckBox, "Frame4",
-                               {120, 1800, 2535, 255}, "小路显示文件(建议保留)",
-                               "2011秋季版约为336M")));
+  c.push_back(
+      disabled(control("Check8", K::CheckBox, "Frame4", {120, 1440, 2295, 255},
+                       "危险路段预警(建议保留)", "2011秋季版为：96.9M")));
+  c.push_back(
+      disabled(control("Check9", K::CheckBox, "Frame4", {120, 1800, 2535, 255},
+                       "小路显示文件(建议保留)", "2011秋季版约为336M")));
   c.push_back(control("Check6", K::CheckBox, "Frame4", {120, 2160, 2415, 375},
                       "删除电子眼文件(DSA用户)",
                       "2011秋季版高清约为8.7M,普清约为4.8M"));
-  c.push_back(disabled(control("Check3", K::CheckBox, "Frame4",
-                               {120, 2520, 2295, 735},
-                               "删除联想文件(存储卡为2G的，可以删除此文件)",
-                               "输入法的联想文件大约165M")));
+  c.push_back(
+      disabled(control("Check3", K::CheckBox, "Frame4", {120, 2520, 2295, 735},
+                       "删除联想文件(存储卡为2G的，可以删除此文件)",
+                       "输入法的联想文件大约165M")));
   c.push_back(control("Check7", K::CheckBox, "Frame4", {120, 3240, 2295, 375},
                       "常用地址备份", "地图中的地址薄的常用地址"));
 
@@ -205,9 +206,9 @@ WindowDesign makeForm1() {
     tab.push_back(elementName("Check4", i));
   tab.push_back("Check5");
   tab.insert(tab.end(),
-             {"Option1", "Option2", "Option3", "Check8", "Check9", "Check6",
-              "Check3", "Check7", "Check10", "Check13", "Check19", "Check12",
-              "Check15", "Check14", "Check11", "Check17", "Check18", "Check16",
+             {"Option1", "Option2",  "Option3", "Check8",  "Check9",  "Check6",
+              "Check3",  "Check7",   "Check10", "Check13", "Check19", "Check12",
+              "Check15", "Check14",  "Check11", "Check17", "Check18", "Check16",
               "Check20", "Command3", "Text1"});
   return w;
 }

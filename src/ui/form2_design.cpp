@@ -25,14 +25,15 @@ WindowDesign makeForm2() {
   w.clientHeight = 4200;
   w.outerHeight = 4200 + kWindowChromeTwips;
   auto& c = w.controls;
-  c.push_back(control("Label5", K::Label, {0, 0, 3015, 255},
-                      std::string(kHomePage)));
+  c.push_back(
+      control("Label5", K::Label, {0, 0, 3015, 255}, std::string(kHomePage)));
   c.push_back(control("Label3", K::Label, {240, 360, 5415, 375},
                       "感谢两个用户社区和所有用户一直以来的支持！",
                       {.points = 10.5, .bold = true}));
-  c.push_back(control("Label4", K::Label, {360, 960, 5295, 615},
-                      "本版本的制作得到了两个社区多位朋友的帮助，在此一并致谢。",
-                      {.points = 10.5}));
+  c.push_back(
+      control("Label4", K::Label, {360, 960, 5295, 615},
+              "本版本的制作得到了两个社区多位朋友的帮助，在此一并致谢。",
+              {.points = 10.5}));
   ControlDesign usage = control("Text1", K::TextBox, {240, 1800, 5535, 1095},
                                 "Quorvel使用方法：\r\n"
                                 "1. 《选择凯立德所在目录》确认；\r\n"

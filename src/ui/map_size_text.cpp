@@ -7,7 +7,8 @@ std::string mapSizeText(std::uint64_t bytes) {
   constexpr unsigned __int128 kUnit = 1048576;
   const unsigned __int128 hundredths =
       (static_cast<unsigned __int128>(bytes) * 100 + kUnit / 2) / kUnit;
-  std::string whole = std::to_string(static_cast<std::uint64_t>(hundredths / 100));
+  std::string whole =
+      std::to_string(static_cast<std::uint64_t>(hundredths / 100));
   const auto fraction = static_cast<unsigned>(hundredths % 100);
 
   std::string grouped;

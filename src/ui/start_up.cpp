@@ -27,8 +27,8 @@ void Form1::Form_Load() {
   }
   Label3.setCaption("首先确认凯立德地图所在的位置");
   // An unreadable program directory counts as one without the marker.
-  Check20.setEnabled(fs_.isOrdinaryFile(desktop_.programDirectory(),
-                                        catalogue::kMarkerFile));
+  Check20.setEnabled(
+      fs_.isOrdinaryFile(desktop_.programDirectory(), catalogue::kMarkerFile));
   Check6.setEnabled(false);
   Command2.setEnabled(false);
 }

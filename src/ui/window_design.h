@@ -41,7 +41,7 @@ struct FontDesign {
 };
 
 struct ControlDesign {
-  std::string name;       // "Check1(5)" for an element of an array
+  std::string name;  // "Check1(5)" for an element of an array
   ControlKind kind = ControlKind::Label;
   std::string container;  // "" for the window itself
   Geometry place;

@@ -21,7 +21,9 @@ void FakeDesktop::showMessage(std::string_view text, std::string_view title,
   if (onMessage) onMessage(messages.back());
 }
 
-void FakeDesktop::openUrl(std::string_view url) { openedUrls.emplace_back(url); }
+void FakeDesktop::openUrl(std::string_view url) {
+  openedUrls.emplace_back(url);
+}
 
 void FakeDesktop::setBusy(bool busy) {
   busyDepth += busy ? 1 : -1;

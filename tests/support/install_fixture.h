@@ -30,11 +30,11 @@ struct Entry {
   enum class Kind { File, Directory, Symlink };
   std::string path{};
   Kind kind = Kind::File;
-  std::uint64_t size = 0;            // sparse beyond the content
-  std::string content{};             // written first
+  std::uint64_t size = 0;              // sparse beyond the content
+  std::string content{};               // written first
   std::optional<std::string> mtime{};  // "YYYY-MM-DD HH:MM", local time
-  std::string linkTarget{};          // for symlinks
-  bool readOnly = false;             // mode 0444
+  std::string linkTarget{};            // for symlinks
+  bool readOnly = false;               // mode 0444
 };
 
 inline Entry file(std::string path, std::uint64_t size = 0) {
@@ -53,7 +53,8 @@ inline Entry symlink(std::string path, std::string target) {
 }
 
 // Creates the entries under root (parents made as needed).
-void build(const std::filesystem::path& root, const std::vector<Entry>& entries);
+void build(const std::filesystem::path& root,
+           const std::vector<Entry>& entries);
 
 // An install directory "NaviOne" inside a temporary parent, so the backup
 // directory lands in the same temporary tree.
