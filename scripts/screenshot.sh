@@ -54,7 +54,7 @@ wait_window() {
 
 # Saves window id's area of the screen into file $2.
 shoot() {
-  local id=$1 file=$2 x y w h
+  local id=$1 file=$2 X Y WIDTH HEIGHT
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file"
