@@ -25,5 +25,8 @@ int main(int argc, char* argv[]) {
   if (desktop.ending()) return 0;
   window.centreOnScreen();
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  // A help window closed on the way out is freed before the models go.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return status;
 }

@@ -35,7 +35,6 @@ MainWindow::MainWindow(ui::Form1& form)
   form_.setObserver(
       [this](const ui::Control& control) { widgets_.mirror(control); });
   form_.setHeightObserver([this] { followHeight(); });
-  widgets_.mirrorAll();
   followHeight();
 }
 

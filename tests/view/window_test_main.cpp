@@ -7,7 +7,24 @@
 #include "view/modal_watchdog.h"
 #include "view/qt_translations.h"
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform tells of every window feature it lacks; that is
+// noise here.
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context,
+                    const QString& message) {
+  if (message.startsWith(QStringLiteral("This plugin does not support"))) {
+    return;
+  }
+  qtHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  qtHandler = qInstallMessageHandler(quietOffscreen);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
