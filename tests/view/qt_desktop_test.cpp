@@ -58,6 +58,7 @@ TEST_F(QtDesktopTest, FolderDialogShowsThePromptAndGivesTheChoice) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QString("请选择一个目录."));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QString("取消"));
     dialog->setDirectory(dir.path());
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept
   });
