@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/desktop_services.h"
+
+namespace quorvel::view {
+
+// The desktop services on Qt: the folder dialog and message boxes are modal
+// to the main window; the browser opens without waiting.
+class QtDesktop : public platform::DesktopServices {
+ public:
+  void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+  std::string browseDirectory(std::string_view prompt) override;
+  void showMessage(std::string_view text, std::string_view title,
+                   platform::MessageIcon icon) override;
+  void openUrl(std::string_view url) override;
+  void endProgram() override;
+  std::string programDirectory() override;
+  void setBusy(bool busy) override;
+
+  // Whether endProgram has been called.
+  bool ending() const { return ending_; }
+
+ private:
+  QPointer<QWidget> mainWindow_;
+  bool ending_ = false;
+};
+
+// A chosen directory as the survey takes it: no trailing separator unless it
+// is a root, in the platform's separators, as the file system's bytes.
+std::string directoryBytes(const QString& path);
+
+}  // namespace quorvel::view

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QCoreApplication>
+
+namespace quorvel::view {
+
+// Qt's own texts (the OK button, the folder dialog) in Chinese, whatever the
+// locale: the window speaks Chinese everywhere else too. Returns whether
+// Qt's translations were found.
+bool installChineseQtTranslations(QCoreApplication& app);
+
+}  // namespace quorvel::view
