@@ -58,7 +58,8 @@ class FileSystem {
   virtual bool clearAttributes(std::string_view dir,
                                std::string_view relative) = 0;
 
-  // Renames fromDir/relative to toDir/relative within one volume. The last
+  // Renames fromDir/relative to toDir/relative within one volume; toDir must
+  // not itself be a link (it lies on the card, outside input). The last
   // level is created with the spelling given; levels above it must exist.
   // Never replaces anything: it fails when any entry of the destination's
   // name exists in any letter case, also where the file system refuses an
@@ -68,7 +69,8 @@ class FileSystem {
                                    std::string_view toDir,
                                    std::string_view relative) = 0;
 
-  // Copies fromDir/relative to toDir/relative, replacing an earlier copy only
+  // Copies fromDir/relative to toDir/relative (toDir not a link), replacing
+  // an earlier copy only
   // by renaming a complete, flushed temporary file over it.
   virtual CopyResult copyReplacing(std::string_view fromDir,
                                    std::string_view toDir,

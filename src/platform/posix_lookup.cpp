@@ -33,16 +33,17 @@ std::optional<std::vector<std::string_view>> splitLevels(
   }
 }
 
-DirCursor::DirCursor(ListingCache& cache, std::string_view base)
-    : cache_(cache), base_(base) {
+DirCursor::DirCursor(ListingCache& cache, std::string_view base, Base policy)
+    : cache_(cache), base_(base), policy_(policy) {
   if (base_.find('\0') != std::string::npos) unreachable_ = true;
 }
 
 int DirCursor::fd() {
   if (unreachable_) return -1;
   if (!fd_.valid()) {
+    const int noFollow = policy_ == Base::NotALink ? O_NOFOLLOW : 0;
     fd_.reset(::open(base_.empty() ? "/" : base_.c_str(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow));
     openedDepth_ = 0;
   }
   while (fd_.valid() && openedDepth_ < levels_.size()) {

@@ -26,13 +26,16 @@ std::optional<std::vector<std::string_view>> splitLevels(
 // True for a name that can be one level of a path.
 bool isPlainName(std::string_view name);
 
-// A directory reached from a base directory (taken as given, links and all)
-// by levels matched without regard to case, exact spelling first. No level
-// is ever a link. The directory is opened only when a system call needs it,
-// so a lookup answered by kept listings costs none.
+// A directory reached from a base directory by levels matched without regard
+// to case, exact spelling first. No level is ever a link; the base is taken
+// as given, links and all, unless it must not be a link itself (a backup
+// directory, which lies on the card). The directory is opened only when a
+// system call needs it, so a lookup answered by kept listings costs none.
 class DirCursor {
  public:
-  DirCursor(ListingCache& cache, std::string_view base);
+  enum class Base { MayBeLink, NotALink };
+  DirCursor(ListingCache& cache, std::string_view base,
+            Base policy = Base::MayBeLink);
   DirCursor(const DirCursor&) = delete;
   DirCursor& operator=(const DirCursor&) = delete;
 
@@ -73,6 +76,7 @@ class DirCursor {
   std::size_t openedDepth_ = 0;      // levels fd_ has reached
   UniqueFd fd_;
   bool unreachable_ = false;
+  Base policy_ = Base::MayBeLink;
   std::optional<DirKey> key_;
   std::optional<Listing> scratch_;  // the listing while no cache is open
 };

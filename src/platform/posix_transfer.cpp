@@ -105,7 +105,7 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
   const auto source = from.find(name, Kind::Regular);
   if (!source) return MoveResult::SourceAbsent;
 
-  DirCursor to(cache, toDir);
+  DirCursor to(cache, toDir, DirCursor::Base::NotALink);
   if (!to.descendAll(*levels) || to.anyNamed(name)) return MoveResult::Failed;
   const int fromFd = from.fd();
   const int toFd = to.fd();
@@ -144,7 +144,7 @@ CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
     return CopyResult::Failed;
   }
 
-  DirCursor to(cache, toDir);
+  DirCursor to(cache, toDir, DirCursor::Base::NotALink);
   if (!to.descendAll(*levels)) return CopyResult::Failed;
   // Replace an earlier copy under the spelling it has; anything else of that
   // name (a directory, a link) is never replaced.

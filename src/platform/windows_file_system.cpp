@@ -143,6 +143,7 @@ class WindowsFileSystem : public FileSystem {
       return MoveResult::SourceAbsent;
     }
     const std::wstring to = inside(toDir, relative);
+    if (!isPlainDirectory(attributesOf(wide(toDir)))) return MoveResult::Failed;
     // No MOVEFILE_REPLACE_EXISTING: an existing name fails. No
     // MOVEFILE_COPY_ALLOWED: another volume fails instead of copying.
     if (to.empty() || !MoveFileExW(from.c_str(), to.c_str(), 0)) {
@@ -158,7 +159,9 @@ class WindowsFileSystem : public FileSystem {
       return CopyResult::SourceAbsent;
     }
     const std::wstring to = inside(toDir, relative);
-    if (to.empty()) return CopyResult::Failed;
+    if (to.empty() || !isPlainDirectory(attributesOf(wide(toDir)))) {
+      return CopyResult::Failed;
+    }
     const std::wstring temporary = to + L".quorvel-tmp";
     if (!CopyFileW(from.c_str(), temporary.c_str(), FALSE)) {
       DeleteFileW(temporary.c_str());

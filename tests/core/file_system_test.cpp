@@ -206,6 +206,23 @@ TEST_F(FileSystemTest, MoveFailsWhenTheDestinationDirectoryIsMissing) {
   EXPECT_EQ(contentOf(fixture.mapPath() / "PT_DATA/pt010000.cld"), "x");
 }
 
+TEST_F(FileSystemTest, NeverMovesOrCopiesIntoABackupDirectoryThatIsALink) {
+  TempDir elsewhere;
+  testing::build(elsewhere.path(), {dir("POI_DATA"), dir("NaviParamsFile")});
+  testing::InstallFixture fixture(
+      {withContent("POI_DATA/POI01.cld", "map"),
+       withContent("NaviParamsFile/AddrParams.cld", "book")});
+  fs::create_directory_symlink(elsewhere.path(), fixture.backupPath());
+  const std::string backup = fixture.backupPath().string();
+  EXPECT_EQ(fs_->moveNoReplace(fixture.mapDir(), backup, "POI_DATA/POI01.cld"),
+            MoveResult::Failed);
+  EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), backup,
+                               "NaviParamsFile/AddrParams.cld"),
+            CopyResult::Failed);
+  EXPECT_EQ(contentOf(fixture.mapPath() / "POI_DATA/POI01.cld"), "map");
+  EXPECT_TRUE(listFiles(elsewhere.path()).empty());
+}
+
 TEST_F(FileSystemTest, MoveAcrossDevicesFailsAndCopiesNothing) {
   testing::InstallFixture fixture({withContent("tatotblx.pak", "words")});
   testing::Tmpfs other("1m");
