@@ -7,14 +7,14 @@
 #
 # Environment: QUORVEL_BENCH_TREE (where the tree is made, once; default
 # build/bench/large-install), QUORVEL_BENCH_FILES (further files in it,
-# default 50000), QUORVEL_BENCH_RUNS (timed runs of each, default 40).
+# default 50000), QUORVEL_BENCH_RUNS (timed runs of each, default 100).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh bench
 
 tree=${QUORVEL_BENCH_TREE:-build/bench/large-install}
 files=${QUORVEL_BENCH_FILES:-50000}
-runs=${QUORVEL_BENCH_RUNS:-40}
+runs=${QUORVEL_BENCH_RUNS:-100}
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVEL_BUILD_BENCH=ON -DQUORVEL_BUILD_TESTS=OFF \
