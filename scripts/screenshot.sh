@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb and takes screenshots of its windows for
-# the README: the window at start-up, the tall window, the help window.
+# the README: the window at start-up, the tall window, the help window, and
+# a survey of a sample install directory through "当前目录".
 #   scripts/screenshot.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,10 +28,12 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=""
+card=$(mktemp -d)
 cleanup() {
   [[ -n $app ]] && kill "$app" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -rf "$card"
 }
 trap cleanup EXIT
 
@@ -81,3 +84,18 @@ shoot "$main" docs/main-window-tall.png
 click_twips "$main" 4440 6360 2295 735
 help=$(wait_window "Quorvel说明")
 shoot "$help" docs/help-window.png
+
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+
+# A copy of the program inside a sample install directory, as a user who
+# keeps Quorvel on the card runs it: "当前目录" is offered there.
+scripts/make-install-dir.sh --sample "$card/NaviOne" >/dev/null
+cp "$build/app/quorvel" "$card/NaviOne/quorvel"
+env LANG=C.UTF-8 "$card/NaviOne/quorvel" &
+app=$!
+main=$(wait_window "Tarix_Quorvel")
+click_twips "$main" 9000 5400 735 495   # "当前目录"
+click_twips "$main" 4440 4680 2295 615  # "选择凯立德所在目录"
+sleep 1
+shoot "$main" docs/survey.png
