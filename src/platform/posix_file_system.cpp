@@ -1,22 +1,157 @@
-// Placeholder until the POSIX services land.
+// The file-system services on POSIX: every level inside a base directory is
+// opened with O_NOFOLLOW and matched without regard to case.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/ascii_case.h"
+#include "platform/listing_cache.h"
 #include "platform/native_file_system.h"
+#include "platform/path.h"
+#include "platform/posix_lookup.h"
+#include "platform/posix_transfer.h"
+#include "platform/posix_tree_size.h"
 
 namespace quorvel::platform {
 namespace {
-class Unimplemented : public FileSystem {
+
+class PosixFileSystem : public FileSystem {
  public:
-  bool isOrdinaryFile(std::string_view, std::string_view) override { return false; }
-  bool hasEntryWithPrefix(std::string_view, std::string_view) override { return false; }
-  std::optional<LocalDate> modifiedDate(std::string_view, std::string_view) override { return {}; }
-  std::optional<std::uint64_t> treeSize(std::string_view) override { return {}; }
-  bool createDirectory(std::string_view) override { return false; }
-  bool clearAttributes(std::string_view, std::string_view) override { return false; }
-  MoveResult moveNoReplace(std::string_view, std::string_view, std::string_view) override { return MoveResult::Failed; }
-  CopyResult copyReplacing(std::string_view, std::string_view, std::string_view) override { return CopyResult::Failed; }
-  bool isRootDirectory(std::string_view) override { return true; }
-  void openListingCache() override {}
-  void closeListingCache() override {}
+  bool isOrdinaryFile(std::string_view dir,
+                      std::string_view relative) override {
+    DirCursor parent(cache_, dir);
+    return findRegular(parent, relative).has_value();
+  }
+
+  bool hasEntryWithPrefix(std::string_view dir,
+                          std::string_view prefix) override {
+    DirCursor cursor(cache_, dir);
+    Listing* entries = cursor.listing();
+    if (!entries) return false;
+    for (DirEntry& e : *entries) {
+      if (!startsWithIgnoringCase(e.name, prefix)) continue;
+      if (e.type == DT_UNKNOWN) {
+        struct stat st;
+        if (::fstatat(cursor.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW))
+          continue;
+        e.type = IFTODT(st.st_mode);
+      }
+      if (e.type == DT_REG || e.type == DT_DIR) return true;
+    }
+    return false;
+  }
+
+  std::optional<LocalDate> modifiedDate(std::string_view dir,
+                                        std::string_view relative) override {
+    DirCursor parent(cache_, dir);
+    auto match = findRegular(parent, relative);
+    if (!match) return std::nullopt;
+    struct stat st;
+    if (match->st) {
+      st = *match->st;
+    } else if (parent.fd() < 0 ||
+               ::fstatat(parent.fd(), match->name.c_str(), &st,
+                         AT_SYMLINK_NOFOLLOW) != 0 ||
+               !S_ISREG(st.st_mode)) {
+      return std::nullopt;
+    }
+    std::tm tm{};
+    if (!::localtime_r(&st.st_mtime, &tm)) return std::nullopt;
+    return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+  }
+
+  std::optional<std::uint64_t> treeSize(std::string_view dir) override {
+    return sumTreeSize(dir, cache_);
+  }
+
+  bool createDirectory(std::string_view path) override {
+    const auto sep = path.rfind(kSeparator);
+    std::string_view base = ".";
+    std::string_view name = path;
+    if (sep != std::string_view::npos) {
+      base = path.substr(0, sep);
+      name = path.substr(sep + 1);
+    }
+    if (!isPlainName(name)) return false;
+    DirCursor parent(cache_, base);
+    // Taken in any letter case counts as taken, as on a card.
+    if (parent.anyNamed(name)) return false;
+    const std::string level(name);
+    if (::mkdirat(parent.fd(), level.c_str(), 0777) != 0) return false;
+    parent.noteAdded(level, DT_DIR);
+    return true;
+  }
+
+  bool clearAttributes(std::string_view dir,
+                       std::string_view relative) override {
+    DirCursor parent(cache_, dir);
+    const auto match = findRegular(parent, relative);
+    if (!match) return false;
+    const int fd = parent.fd();
+    struct stat st;
+    if (fd < 0 ||
+        ::fstatat(fd, match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode)) {
+      return false;
+    }
+    if (st.st_mode & S_IWUSR) return true;
+    // AT_SYMLINK_NOFOLLOW: should the file turn into a link meanwhile, the
+    // change fails instead of reaching the link's target.
+    return ::fchmodat(fd, match->name.c_str(), (st.st_mode & 07777) | S_IWUSR,
+                      AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  MoveResult moveNoReplace(std::string_view fromDir, std::string_view toDir,
+                           std::string_view relative) override {
+    return moveFileNoReplace(cache_, fromDir, toDir, relative);
+  }
+
+  CopyResult copyReplacing(std::string_view fromDir, std::string_view toDir,
+                           std::string_view relative) override {
+    return copyFileReplacing(cache_, fromDir, toDir, relative);
+  }
+
+  bool isRootDirectory(std::string_view dir) override {
+    if (dir.empty() || dir == "/") return true;
+    const std::string path(dir);
+    if (path.find('\0') != std::string::npos) return false;
+    struct statx self;
+    struct statx up;
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO, &self) != 0) {
+      return false;
+    }
+    if ((self.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+        (self.stx_attributes & STATX_ATTR_MOUNT_ROOT)) {
+      return true;
+    }
+    if (::statx(AT_FDCWD, (path + "/..").c_str(), 0, STATX_INO, &up) != 0) {
+      return false;
+    }
+    return self.stx_dev_major != up.stx_dev_major ||
+           self.stx_dev_minor != up.stx_dev_minor || self.stx_ino == up.stx_ino;
+  }
+
+  void openListingCache() override { cache_.open(); }
+  void closeListingCache() override { cache_.close(); }
+
+ private:
+  std::optional<DirCursor::Match> findRegular(DirCursor& parent,
+                                              std::string_view relative) {
+    const auto levels = splitLevels(relative);
+    if (!levels || !parent.descendAll(*levels)) return std::nullopt;
+    return parent.find(levels->back(), Kind::Regular);
+  }
+
+  ListingCache cache_;
 };
+
 }  // namespace
-std::unique_ptr<FileSystem> makeNativeFileSystem() { return std::make_unique<Unimplemented>(); }
+
+std::unique_ptr<FileSystem> makeNativeFileSystem() {
+  return std::make_unique<PosixFileSystem>();
+}
+
 }  // namespace quorvel::platform

@@ -1,0 +1,53 @@
+#include "platform/listing_cache.h"
+
+#include <algorithm>
+
+namespace quorvel::platform {
+
+void ListingCache::close() {
+  if (depth_ == 0) return;
+  if (--depth_ == 0) {
+    listings_.clear();
+    bases_.clear();
+  }
+}
+
+Listing* ListingCache::find(const DirKey& key) {
+  if (!isOpen()) return nullptr;
+  const auto it = listings_.find(key);
+  return it == listings_.end() ? nullptr : &it->second;
+}
+
+Listing* ListingCache::keep(const DirKey& key, Listing listing) {
+  if (!isOpen()) return nullptr;
+  Listing& kept = listings_[key];
+  kept = std::move(listing);
+  return &kept;
+}
+
+std::optional<DirKey> ListingCache::baseKey(std::string_view base) const {
+  if (!isOpen()) return std::nullopt;
+  const auto it = bases_.find(std::string(base));
+  if (it == bases_.end()) return std::nullopt;
+  return it->second;
+}
+
+void ListingCache::rememberBase(std::string_view base, const DirKey& key) {
+  if (isOpen()) bases_[std::string(base)] = key;
+}
+
+void ListingCache::added(const DirKey& dir, std::string_view name,
+                         unsigned char type) {
+  Listing* listing = find(dir);
+  if (!listing) return;
+  removed(dir, name);
+  listing->push_back(DirEntry{.name = std::string(name), .type = type});
+}
+
+void ListingCache::removed(const DirKey& dir, std::string_view name) {
+  Listing* listing = find(dir);
+  if (!listing) return;
+  std::erase_if(*listing, [&](const DirEntry& e) { return e.name == name; });
+}
+
+}  // namespace quorvel::platform

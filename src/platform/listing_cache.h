@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/posix_listing.h"
+
+namespace quorvel::platform {
+
+// Directory listings kept while a cache is open, so a survey or a run lists
+// each directory once. Nothing is kept while it is closed.
+class ListingCache {
+ public:
+  void open() { ++depth_; }
+  void close();
+  bool isOpen() const { return depth_ > 0; }
+
+  // The kept listing of a directory, or null. Pointers stay valid until the
+  // cache closes.
+  Listing* find(const DirKey& key);
+  // Keeps a listing (replacing an older one) and returns where it is kept,
+  // or null when the cache is closed.
+  Listing* keep(const DirKey& key, Listing listing);
+
+  // A base directory, as the caller spelled it, seen to be this directory.
+  std::optional<DirKey> baseKey(std::string_view base) const;
+  void rememberBase(std::string_view base, const DirKey& key);
+
+  // Keeps listings current after this program's own changes.
+  void added(const DirKey& dir, std::string_view name, unsigned char type);
+  void removed(const DirKey& dir, std::string_view name);
+
+ private:
+  int depth_ = 0;
+  std::unordered_map<DirKey, Listing, DirKeyHash> listings_;
+  std::unordered_map<std::string, DirKey> bases_;
+};
+
+}  // namespace quorvel::platform

@@ -1,0 +1,27 @@
+#include "platform/posix_listing.h"
+
+#include <dirent.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace quorvel::platform {
+
+std::optional<Listing> readListing(int fd) {
+  alignas(dirent64) char buffer[32 * 1024];
+  Listing listing;
+  for (;;) {
+    const ssize_t n = getdents64(fd, buffer, sizeof buffer);
+    if (n < 0) return std::nullopt;
+    if (n == 0) return listing;
+    for (ssize_t at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+      at += d->d_reclen;
+      const std::string_view name(d->d_name);
+      if (name == "." || name == "..") continue;
+      listing.push_back(DirEntry{.name = std::string(name), .type = d->d_type});
+    }
+  }
+}
+
+}  // namespace quorvel::platform

@@ -1,0 +1,171 @@
+#include "platform/posix_lookup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include "platform/ascii_case.h"
+#include "platform/path.h"
+
+namespace quorvel::platform {
+
+Kind kindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return Kind::Regular;
+  if (S_ISDIR(mode)) return Kind::Directory;
+  return Kind::Other;
+}
+
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find('\0') == std::string_view::npos &&
+         name.find('/') == std::string_view::npos;
+}
+
+std::optional<std::vector<std::string_view>> splitLevels(
+    std::string_view relative) {
+  std::vector<std::string_view> levels;
+  for (;;) {
+    const auto sep = relative.find(kSeparator);
+    const std::string_view level = relative.substr(0, sep);
+    if (!isPlainName(level)) return std::nullopt;
+    levels.push_back(level);
+    if (sep == std::string_view::npos) return levels;
+    relative.remove_prefix(sep + 1);
+  }
+}
+
+DirCursor::DirCursor(ListingCache& cache, std::string_view base)
+    : cache_(cache), base_(base) {
+  if (base_.find('\0') != std::string::npos) unreachable_ = true;
+}
+
+int DirCursor::fd() {
+  if (unreachable_) return -1;
+  if (!fd_.valid()) {
+    fd_.reset(::open(base_.empty() ? "/" : base_.c_str(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    openedDepth_ = 0;
+  }
+  while (fd_.valid() && openedDepth_ < levels_.size()) {
+    UniqueFd next(::openat(fd_.get(), levels_[openedDepth_].c_str(),
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    fd_ = std::move(next);
+    ++openedDepth_;
+  }
+  if (!fd_.valid()) unreachable_ = true;
+  return fd_.get();
+}
+
+std::optional<DirKey> DirCursor::knownKey() const {
+  if (key_) return key_;
+  if (levels_.empty()) return cache_.baseKey(base_);
+  return std::nullopt;
+}
+
+std::optional<DirKey> DirCursor::key() {
+  if (auto known = knownKey()) return known;
+  struct stat st;
+  const int f = fd();
+  if (f < 0 || ::fstat(f, &st) != 0) return std::nullopt;
+  key_ = DirKey{st.st_dev, st.st_ino};
+  if (levels_.empty()) cache_.rememberBase(base_, *key_);
+  return key_;
+}
+
+Listing* DirCursor::listing() {
+  if (cache_.isOpen()) {
+    const auto k = key();
+    if (!k) return nullptr;
+    if (Listing* kept = cache_.find(*k)) return kept;
+    auto read = readListing(fd());
+    return read ? cache_.keep(*k, std::move(*read)) : nullptr;
+  }
+  if (!scratch_) {
+    const int f = fd();
+    if (f < 0) return nullptr;
+    scratch_ = readListing(f);
+  }
+  return scratch_ ? &*scratch_ : nullptr;
+}
+
+Kind DirCursor::kindOf(DirEntry& entry) {
+  if (entry.type == DT_UNKNOWN) {
+    struct stat st;
+    const int f = fd();
+    if (f < 0 || ::fstatat(f, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW))
+      return Kind::Other;
+    entry.type = IFTODT(st.st_mode);
+    if (S_ISDIR(st.st_mode)) entry.child = DirKey{st.st_dev, st.st_ino};
+  }
+  if (entry.type == DT_REG) return Kind::Regular;
+  if (entry.type == DT_DIR) return Kind::Directory;
+  return Kind::Other;
+}
+
+std::optional<DirCursor::Match> DirCursor::find(std::string_view name,
+                                                Kind wanted) {
+  if (!isPlainName(name)) return std::nullopt;
+  const std::string exact(name);
+  Listing* entries = nullptr;
+  if (const auto k = knownKey()) entries = cache_.find(*k);
+  if (!entries) {
+    const int f = fd();
+    if (f < 0) return std::nullopt;
+    struct stat st;
+    if (::fstatat(f, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        kindOfMode(st.st_mode) == wanted) {
+      Match m{exact, st};
+      if (wanted == Kind::Directory) m.dir = DirKey{st.st_dev, st.st_ino};
+      return m;
+    }
+    entries = listing();
+    if (!entries) return std::nullopt;
+  }
+  const DirEntry* found = nullptr;
+  for (DirEntry& e : *entries) {
+    if (!equalsIgnoringCase(e.name, name) || kindOf(e) != wanted) continue;
+    if (e.name == name) {
+      found = &e;
+      break;
+    }
+    if (!found) found = &e;
+  }
+  if (!found) return std::nullopt;
+  return Match{.name = found->name, .dir = found->child};
+}
+
+bool DirCursor::anyNamed(std::string_view name) {
+  Listing* entries = listing();
+  if (!entries) return true;
+  for (const DirEntry& e : *entries) {
+    if (equalsIgnoringCase(e.name, name)) return true;
+  }
+  return false;
+}
+
+bool DirCursor::descend(std::string_view level) {
+  auto m = find(level, Kind::Directory);
+  if (!m) return false;
+  levels_.push_back(std::move(m->name));
+  key_ = m->dir;
+  scratch_.reset();
+  return true;
+}
+
+bool DirCursor::descendAll(const std::vector<std::string_view>& levels) {
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+    if (!descend(levels[i])) return false;
+  }
+  return true;
+}
+
+void DirCursor::noteAdded(std::string_view name, unsigned char type) {
+  if (!cache_.isOpen()) return;
+  if (const auto k = key()) cache_.added(*k, name, type);
+}
+
+void DirCursor::noteRemoved(std::string_view name) {
+  if (!cache_.isOpen()) return;
+  if (const auto k = key()) cache_.removed(*k, name);
+}
+
+}  // namespace quorvel::platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/listing_cache.h"
+#include "platform/posix_fd.h"
+#include "platform/posix_listing.h"
+
+namespace quorvel::platform {
+
+enum class Kind { Regular, Directory, Other };
+
+Kind kindOfMode(mode_t mode);
+
+// The levels of a relative name; empty when a level is empty, "." or "..",
+// or holds a NUL byte, so a name can never leave its base directory.
+std::optional<std::vector<std::string_view>> splitLevels(
+    std::string_view relative);
+
+// True for a name that can be one level of a path.
+bool isPlainName(std::string_view name);
+
+// A directory reached from a base directory (taken as given, links and all)
+// by levels matched without regard to case, exact spelling first. No level
+// is ever a link. The directory is opened only when a system call needs it,
+// so a lookup answered by kept listings costs none.
+class DirCursor {
+ public:
+  DirCursor(ListingCache& cache, std::string_view base);
+  DirCursor(const DirCursor&) = delete;
+  DirCursor& operator=(const DirCursor&) = delete;
+
+  struct Match {
+    std::string name;                 // as stored
+    std::optional<struct stat> st{};  // when a system call read it
+    std::optional<DirKey> dir{};      // a directory's key, when known
+  };
+
+  // The entry of the wanted kind named like name, exact spelling first.
+  std::optional<Match> find(std::string_view name, Kind wanted);
+  // True when any entry of the directory bears the name in any letter case.
+  // Fails closed: true when the directory cannot be read.
+  bool anyNamed(std::string_view name);
+  // Steps into the subdirectory named like level.
+  bool descend(std::string_view level);
+  // Steps through every level but the last; false when one is missing.
+  bool descendAll(const std::vector<std::string_view>& levels);
+
+  // The open directory, or -1 when it cannot be opened.
+  int fd();
+  // The listing, read once and kept while the cache is open; null when the
+  // directory cannot be read.
+  Listing* listing();
+
+  // Keeps a kept listing current after a change made here.
+  void noteAdded(std::string_view name, unsigned char type);
+  void noteRemoved(std::string_view name);
+
+ private:
+  std::optional<DirKey> key();
+  std::optional<DirKey> knownKey() const;
+  Kind kindOf(DirEntry& entry);
+
+  ListingCache& cache_;
+  std::string base_;
+  std::vector<std::string> levels_;  // stored names below base_
+  std::size_t openedDepth_ = 0;      // levels fd_ has reached
+  UniqueFd fd_;
+  bool unreachable_ = false;
+  std::optional<DirKey> key_;
+  std::optional<Listing> scratch_;  // the listing while no cache is open
+};
+
+}  // namespace quorvel::platform

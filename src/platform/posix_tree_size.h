@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/listing_cache.h"
+
+namespace quorvel::platform {
+
+// Sums st_size of the regular files under dir, never following a link and
+// skipping subdirectories that cannot be read. Keeps every listing it reads
+// while the cache is open.
+std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
+                                         ListingCache& cache);
+
+}  // namespace quorvel::platform

@@ -1,0 +1,368 @@
+// The POSIX file-system services on real temporary trees.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/native_file_system.h"
+#include "platform/path.h"
+#include "support/install_fixture.h"
+#include "support/mounts.h"
+#include "support/unprivileged.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CopyResult;
+using platform::LocalDate;
+using platform::MoveResult;
+using testing::dated;
+using testing::dir;
+using testing::Entry;
+using testing::file;
+using testing::listFiles;
+using testing::symlink;
+using testing::TempDir;
+
+Entry withContent(std::string path, std::string content) {
+  return Entry{.path = std::move(path), .content = std::move(content)};
+}
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<platform::FileSystem> fs_ = platform::makeNativeFileSystem();
+};
+
+TEST_F(FileSystemTest, FindsOrdinaryFilesInAnyCaseNeverThroughLinks) {
+  TempDir root;
+  testing::build(root.path(),
+                 {file("poi_data/poi33.CLD"), dir("dirAsFile/NaviOne.dll"),
+                  symlink("linkAsFile/NaviOne.dll", "../poi_data/poi33.CLD"),
+                  symlink("linkedDir", "poi_data")});
+  const struct {
+    const char* relative;
+    bool ordinary;
+  } cases[] = {
+      {"poi_data/poi33.CLD", true},
+      {"POI_DATA/POI33.cld", true},
+      {"Poi_Data/poi33.cld", true},
+      {"POI_DATA/POI34.cld", false},
+      {"dirAsFile/NaviOne.dll", false},
+      {"linkAsFile/NaviOne.dll", false},
+      {"linkedDir/poi33.CLD", false},
+      {"LINKEDDIR/POI33.CLD", false},
+      {"poi_data", false},
+      {"poi_data/../poi_data/poi33.CLD", false},
+      {"./poi_data/poi33.CLD", false},
+      {"poi_data//poi33.CLD", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs_->isOrdinaryFile(root.str(), c.relative), c.ordinary)
+        << c.relative;
+  }
+  // The base itself is the user's choice and may be a link.
+  EXPECT_TRUE(fs_->isOrdinaryFile(root.str() + "/linkedDir", "POI33.cld"));
+  // An empty base is the root, as in "" + "/NaviOne.dll".
+  EXPECT_TRUE(
+      fs_->isOrdinaryFile("", root.str().substr(1) + "/POI_DATA/POI33.cld"));
+}
+
+TEST_F(FileSystemTest, PrefersTheExactSpellingAmongCaseVariants) {
+  testing::ScopedTimeZone tz("UTC0");
+  TempDir root;
+  testing::build(root.path(), {dated("NaviOne.dll", "2011-10-20 12:00"),
+                               dated("navione.dll", "2010-01-01 12:00")});
+  EXPECT_EQ(fs_->modifiedDate(root.str(), "NaviOne.dll"),
+            (LocalDate{2011, 10, 20}));
+  EXPECT_EQ(fs_->modifiedDate(root.str(), "navione.dll"),
+            (LocalDate{2010, 1, 1}));
+}
+
+TEST_F(FileSystemTest, PrefixProbeCountsFilesAndDirectoriesButNotLinks) {
+  const struct {
+    std::vector<Entry> entries;
+    bool found;
+  } cases[] = {
+      {{file("RES_800.dat")}, true},
+      {{dir("RES_480")}, true},
+      {{file("res_lower")}, true},
+      {{file("RES_")}, true},
+      {{file("target"), symlink("RES_link", "target")}, false},
+      {{dir("target"), symlink("RES_dir", "target")}, false},
+      {{file("NORES_x"), file("RE_S")}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    TempDir root;
+    testing::build(root.path(), c.entries);
+    EXPECT_EQ(fs_->hasEntryWithPrefix(root.str(), "RES_"), c.found)
+        << (c.entries.empty() ? "(empty)" : c.entries.back().path);
+  }
+  EXPECT_FALSE(fs_->hasEntryWithPrefix("/nonexistent-quorvel", "RES_"));
+}
+
+TEST_F(FileSystemTest, ModifiedDateIsTheLocalDateOfAnOrdinaryFile) {
+  TempDir root;
+  {
+    testing::ScopedTimeZone tz("CST-8");
+    testing::build(root.path(), {dated("NaviOne.dll", "2011-09-01 00:30"),
+                                 dir("dirAsFile/NaviOne.dll"),
+                                 symlink("link.dll", "NaviOne.dll")});
+    EXPECT_EQ(fs_->modifiedDate(root.str(), "navione.DLL"),
+              (LocalDate{2011, 9, 1}));
+  }
+  {
+    // The same instant is still the evening before in UTC.
+    testing::ScopedTimeZone tz("UTC0");
+    EXPECT_EQ(fs_->modifiedDate(root.str(), "NaviOne.dll"),
+              (LocalDate{2011, 8, 31}));
+  }
+  EXPECT_EQ(fs_->modifiedDate(root.str() + "/dirAsFile", "NaviOne.dll"),
+            std::nullopt);
+  EXPECT_EQ(fs_->modifiedDate(root.str(), "link.dll"), std::nullopt);
+  EXPECT_EQ(fs_->modifiedDate(root.str(), "missing.dll"), std::nullopt);
+}
+
+TEST_F(FileSystemTest, MoveResolvesCaseAndKeepsTheGivenSpelling) {
+  testing::InstallFixture fixture(
+      {withContent("poi_data/poi33.CLD", "map"), file("poi_data/other.cld")});
+  testing::build(fixture.backupPath(), {dir("POI_DATA")});
+  const std::string backup = fixture.backupPath().string();
+
+  EXPECT_EQ(fs_->moveNoReplace(fixture.mapDir(), backup, "POI_DATA/POI33.cld"),
+            MoveResult::Moved);
+  EXPECT_EQ(listFiles(fixture.backupPath()),
+            std::vector<std::string>{"POI_DATA/POI33.cld"});
+  EXPECT_EQ(contentOf(fixture.backupPath() / "POI_DATA/POI33.cld"), "map");
+  EXPECT_EQ(listFiles(fixture.mapPath()),
+            std::vector<std::string>{"poi_data/other.cld"});
+}
+
+TEST_F(FileSystemTest, MoveNeverReplacesAndLeavesBothFilesAsTheyWere) {
+  const struct {
+    const char* taken;  // in the backup
+    const char* moved;
+  } cases[] = {
+      {"POI_DATA/POI33.cld", "POI_DATA/POI33.cld"},
+      {"POI_DATA/poi33.CLD", "POI_DATA/POI33.cld"},
+      {"tatotblx.PAK", "tatotblx.pak"},
+  };
+  for (const auto& c : cases) {
+    testing::InstallFixture fixture({withContent(c.moved, "new")});
+    testing::build(fixture.backupPath(), {withContent(c.taken, "old")});
+    EXPECT_EQ(fs_->moveNoReplace(fixture.mapDir(),
+                                 fixture.backupPath().string(), c.moved),
+              MoveResult::Failed)
+        << c.taken;
+    EXPECT_EQ(contentOf(fixture.mapPath() / c.moved), "new") << c.taken;
+    EXPECT_EQ(contentOf(fixture.backupPath() / c.taken), "old") << c.taken;
+    EXPECT_EQ(listFiles(fixture.backupPath()),
+              std::vector<std::string>{c.taken});
+  }
+}
+
+TEST_F(FileSystemTest, MoveOfAnythingButAnOrdinaryFileIsSourceAbsent) {
+  TempDir outside;
+  testing::build(outside.path(), {withContent("secret.cld", "keep")});
+  testing::InstallFixture fixture(
+      {symlink("camera.cld", (outside.path() / "secret.cld").string()),
+       dir("NAVICMR.CLD"), symlink("PT_DATA", outside.str())});
+  testing::build(fixture.backupPath(), {dir("PT_DATA")});
+  const std::string backup = fixture.backupPath().string();
+  for (const char* name :
+       {"camera.cld", "NAVICMR.CLD", "missing.cld", "PT_DATA/secret.cld"}) {
+    EXPECT_EQ(fs_->moveNoReplace(fixture.mapDir(), backup, name),
+              MoveResult::SourceAbsent)
+        << name;
+  }
+  EXPECT_EQ(contentOf(outside.path() / "secret.cld"), "keep");
+  EXPECT_TRUE(fs::is_symlink(fixture.mapPath() / "camera.cld"));
+  EXPECT_TRUE(listFiles(fixture.backupPath()).empty());
+}
+
+TEST_F(FileSystemTest, MoveFailsWhenTheDestinationDirectoryIsMissing) {
+  testing::InstallFixture fixture({withContent("PT_DATA/pt010000.cld", "x")});
+  EXPECT_EQ(fs_->moveNoReplace(fixture.mapDir(), fixture.backupPath().string(),
+                               "PT_DATA/pt010000.cld"),
+            MoveResult::Failed);
+  EXPECT_EQ(contentOf(fixture.mapPath() / "PT_DATA/pt010000.cld"), "x");
+}
+
+TEST_F(FileSystemTest, ClearAttributesMakesTheFileItselfWritable) {
+  TempDir outside;
+  Entry target = file("target.cld");
+  target.readOnly = true;
+  testing::build(outside.path(), {target});
+  Entry readOnly = file("POI_DATA/poi01.cld");
+  readOnly.readOnly = true;
+  TempDir root;
+  testing::build(
+      root.path(),
+      {readOnly, file("writable.cld"), dir("dir.cld"),
+       symlink("link.cld", (outside.path() / "target.cld").string())});
+  const mode_t writableMode = modeOf(root.path() / "writable.cld");
+
+  EXPECT_TRUE(fs_->clearAttributes(root.str(), "poi_data/POI01.CLD"));
+  EXPECT_EQ(modeOf(root.path() / "POI_DATA/poi01.cld"), 0644u);
+  EXPECT_TRUE(fs_->clearAttributes(root.str(), "writable.cld"));
+  EXPECT_EQ(modeOf(root.path() / "writable.cld"), writableMode);
+
+  EXPECT_FALSE(fs_->clearAttributes(root.str(), "link.cld"));
+  EXPECT_EQ(modeOf(outside.path() / "target.cld"), 0444u);
+  EXPECT_FALSE(fs_->clearAttributes(root.str(), "dir.cld"));
+  EXPECT_FALSE(fs_->clearAttributes(root.str(), "missing.cld"));
+}
+
+// A tree whose every part but one locked directory the unprivileged user may
+// read, with link loops the walk must not follow.
+class TreeSizeTest : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    testing::build(
+        root_.path(),
+        {file("NaviOne.dll", 1000), file("POI_DATA/POI01.cld", 2345),
+         file("POI_DATA/locked/hidden.cld", 5000), file("deep/a/b/c/d.cld", 7),
+         symlink("loop", "."), symlink("POI_DATA/up", ".."),
+         symlink("big", "/proc/kcore")});
+    fs::permissions(root_.path(), fs::perms(0755));
+    fs::permissions(root_.path() / "POI_DATA/locked", fs::perms(0));
+  }
+  std::string mapDir() const { return root_.str(); }
+  TempDir root_;
+};
+
+TEST_F(TreeSizeTest, CountsRegularFilesAtAnyDepthWithoutFollowingLinks) {
+  EXPECT_EQ(fs_->treeSize(mapDir()), 1000u + 2345 + 5000 + 7);
+  EXPECT_EQ(fs_->treeSize("/nonexistent-quorvel"), std::nullopt);
+  EXPECT_EQ(fs_->treeSize(mapDir() + "/NaviOne.dll"), std::nullopt);
+}
+
+TEST_F(TreeSizeTest, SkipsWhatItCannotReadEvenForRoot) {
+  const auto walk = [this] {
+    auto fs = platform::makeNativeFileSystem();
+    const auto size = fs->treeSize(mapDir());
+    const auto locked = fs->treeSize(mapDir() + "/POI_DATA/locked");
+    return (size ? std::to_string(*size) : "none") + " " +
+           (locked ? std::to_string(*locked) : "none");
+  };
+  const auto result = testing::runUnprivileged(walk);
+  ASSERT_TRUE(result) << "could not run the walk as uid "
+                      << testing::kUnprivilegedId;
+  EXPECT_EQ(*result, std::to_string(1000 + 2345 + 7) + " none");
+}
+
+TEST_F(FileSystemTest, NamesAreBytes) {
+  TempDir root;
+  testing::build(root.path(), {withContent("\xfe/\xff\xfeMAP.cld", "12345"),
+                               file("\x80\x81", 10)});
+  EXPECT_EQ(fs_->treeSize(root.str()), 15u);
+  EXPECT_TRUE(fs_->isOrdinaryFile(root.str(), "\xfe/\xff\xfemap.CLD"));
+  EXPECT_FALSE(fs_->isOrdinaryFile(root.str(), "\xfe/\xfe\xffmap.CLD"));
+  EXPECT_FALSE(fs_->isOrdinaryFile(root.str(), std::string("\x80\0", 2)));
+  EXPECT_FALSE(
+      fs_->isOrdinaryFile(root.str() + std::string("\0", 1), "\x80\x81"));
+
+  TempDir backup;
+  testing::build(backup.path(), {dir("\xfe")});
+  EXPECT_EQ(
+      fs_->moveNoReplace(root.str(), backup.str(), "\xfe/\xff\xfeMap.cld"),
+      MoveResult::Moved);
+  EXPECT_EQ(contentOf(backup.path() / "\xfe/\xff\xfeMap.cld"), "12345");
+}
+
+TEST_F(FileSystemTest, CreatesOneDirectoryLevel) {
+  TempDir root;
+  testing::build(root.path(), {dir("poi_data"), file("file")});
+  const std::string base = root.str();
+  EXPECT_TRUE(fs_->createDirectory(base + "/Tarix地图减肥备份"));
+  EXPECT_TRUE(fs::is_directory(root.path() / "Tarix地图减肥备份"));
+  EXPECT_FALSE(fs_->createDirectory(base + "/Tarix地图减肥备份"));
+  EXPECT_FALSE(fs_->createDirectory(base + "/POI_DATA"));
+  EXPECT_FALSE(fs_->createDirectory(base + "/FILE"));
+  EXPECT_FALSE(fs_->createDirectory(base + "/missing/PT_DATA"));
+  EXPECT_FALSE(fs::exists(root.path() / "POI_DATA"));
+}
+
+TEST_F(FileSystemTest, RootDirectories) {
+  EXPECT_TRUE(fs_->isRootDirectory(""));
+  EXPECT_TRUE(fs_->isRootDirectory("/"));
+  TempDir plain;
+  EXPECT_FALSE(fs_->isRootDirectory(plain.str()));
+
+  testing::Tmpfs card("1m");
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  EXPECT_TRUE(fs_->isRootDirectory(card.dir()));
+  fs::create_directory(card.dir() + "/NaviOne");
+  EXPECT_FALSE(fs_->isRootDirectory(card.dir() + "/NaviOne"));
+  fs::create_directory_symlink(card.dir(), plain.path() / "card");
+  EXPECT_TRUE(fs_->isRootDirectory(plain.str() + "/card"));
+}
+
+TEST_F(FileSystemTest, CopyReplacesAnEarlierCopyUnderItsOwnSpelling) {
+  testing::InstallFixture fixture(
+      {withContent("NaviParamsFile/AddrParams.cld", "new")});
+  testing::build(fixture.backupPath(),
+                 {withContent("naviparamsfile/addrparams.CLD", "old")});
+  const std::string relative = "NaviParamsFile/AddrParams.cld";
+  EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), fixture.backupPath().string(),
+                               relative),
+            CopyResult::Copied);
+  EXPECT_EQ(listFiles(fixture.backupPath()),
+            std::vector<std::string>{"naviparamsfile/addrparams.CLD"});
+  EXPECT_EQ(contentOf(fixture.backupPath() / "naviparamsfile/addrparams.CLD"),
+            "new");
+  EXPECT_EQ(contentOf(fixture.mapPath() / relative), "new");
+
+  EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), fixture.backupPath().string(),
+                               "NaviParamsFile/missing.cld"),
+            CopyResult::SourceAbsent);
+}
+
+TEST_F(FileSystemTest, CopyMakesAFreshCopy) {
+  testing::InstallFixture fixture(
+      {withContent("NaviParamsFile/AddrParams.cld", "addresses")});
+  testing::build(fixture.backupPath(), {dir("NaviParamsFile")});
+  const std::string relative = "NaviParamsFile/AddrParams.cld";
+  EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), fixture.backupPath().string(),
+                               relative),
+            CopyResult::Copied);
+  EXPECT_EQ(listFiles(fixture.backupPath()),
+            std::vector<std::string>{relative});
+  EXPECT_EQ(contentOf(fixture.backupPath() / relative), "addresses");
+}
+
+TEST_F(FileSystemTest, CopyOntoAFullCardKeepsTheEarlierCopy) {
+  testing::InstallFixture fixture(
+      {file("NaviParamsFile/AddrParams.cld", 256 * 1024)});
+  testing::Tmpfs card("64k");
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  testing::build(card.dir(),
+                 {withContent("NaviParamsFile/AddrParams.cld", "old")});
+  EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), card.dir(),
+                               "NaviParamsFile/AddrParams.cld"),
+            CopyResult::Failed);
+  EXPECT_EQ(contentOf(card.dir() + "/NaviParamsFile/AddrParams.cld"), "old");
+  EXPECT_EQ(listFiles(card.dir()),
+            std::vector<std::string>{"NaviParamsFile/AddrParams.cld"});
+}
+
+}  // namespace
+}  // namespace quorvel
