@@ -40,14 +40,20 @@ void ListingCache::added(const DirKey& dir, std::string_view name,
                          unsigned char type) {
   Listing* listing = find(dir);
   if (!listing) return;
-  removed(dir, name);
+  std::erase_if(*listing, [&](const DirEntry& e) { return e.name == name; });
   listing->push_back(DirEntry{.name = std::string(name), .type = type});
 }
 
 void ListingCache::removed(const DirKey& dir, std::string_view name) {
   Listing* listing = find(dir);
   if (!listing) return;
-  std::erase_if(*listing, [&](const DirEntry& e) { return e.name == name; });
+  // A name spelled otherwise than the listing has it (found by its exact
+  // spelling on a case-insensitive card): forget the listing rather than
+  // guess which entry went.
+  if (std::erase_if(*listing,
+                    [&](const DirEntry& e) { return e.name == name; }) == 0) {
+    listings_.erase(dir);
+  }
 }
 
 }  // namespace quorvel::platform

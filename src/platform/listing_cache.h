@@ -18,7 +18,7 @@ class ListingCache {
   bool isOpen() const { return depth_ > 0; }
 
   // The kept listing of a directory, or null. Pointers stay valid until the
-  // cache closes.
+  // cache closes or forgets the listing (after a change it cannot follow).
   Listing* find(const DirKey& key);
   // Keeps a listing (replacing an older one) and returns where it is kept,
   // or null when the cache is closed.

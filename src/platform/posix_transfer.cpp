@@ -25,10 +25,11 @@ bool linksUnsupported(int err) {
 // Where the file system refuses RENAME_NOREPLACE: a hard link refuses an
 // existing name; without hard links (FAT) the caller's case-insensitive
 // check and a last exact check must do before a plain rename.
-bool renameWithoutFlag(int fromFd, const char* from, int toFd, const char* to) {
-  if (::linkat(fromFd, from, toFd, to, 0) == 0) {
-    if (::unlinkat(fromFd, from, 0) == 0) return true;
-    ::unlinkat(toFd, to, 0);  // never leave the file in both places
+bool renameWithoutFlag(const MoveCalls& calls, int fromFd, const char* from,
+                       int toFd, const char* to) {
+  if (calls.linkat(fromFd, from, toFd, to, 0) == 0) {
+    if (calls.unlinkat(fromFd, from, 0) == 0) return true;
+    calls.unlinkat(toFd, to, 0);  // never leave the file in both places
     return false;
   }
   if (!linksUnsupported(errno)) return false;
@@ -36,7 +37,7 @@ bool renameWithoutFlag(int fromFd, const char* from, int toFd, const char* to) {
   if (::fstatat(toFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
     return false;
   }
-  return ::renameat(fromFd, from, toFd, to) == 0;
+  return calls.renameat(fromFd, from, toFd, to) == 0;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -82,9 +83,19 @@ UniqueFd createTemporary(int dirfd, std::string& name) {
 
 }  // namespace
 
+const MoveCalls& systemMoveCalls() {
+  static const MoveCalls calls{
+      .renameat2 = ::renameat2,
+      .linkat = ::linkat,
+      .unlinkat = ::unlinkat,
+      .renameat = ::renameat,
+  };
+  return calls;
+}
+
 MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
-                             std::string_view toDir,
-                             std::string_view relative) {
+                             std::string_view toDir, std::string_view relative,
+                             const MoveCalls& calls) {
   const auto levels = splitLevels(relative);
   if (!levels) return MoveResult::SourceAbsent;
   const std::string name(levels->back());
@@ -102,9 +113,9 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
 
   const char* src = source->name.c_str();
   bool moved =
-      ::renameat2(fromFd, src, toFd, name.c_str(), RENAME_NOREPLACE) == 0;
+      calls.renameat2(fromFd, src, toFd, name.c_str(), RENAME_NOREPLACE) == 0;
   if (!moved && flagRefused(errno)) {
-    moved = renameWithoutFlag(fromFd, src, toFd, name.c_str());
+    moved = renameWithoutFlag(calls, fromFd, src, toFd, name.c_str());
   }
   if (!moved) return MoveResult::Failed;
   from.noteRemoved(source->name);

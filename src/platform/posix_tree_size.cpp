@@ -48,16 +48,18 @@ class Walk {
     if (::fstat(fd.get(), &st) != 0) return false;
     const DirKey key{st.st_dev, st.st_ino};
     if (!seen_.insert(key).second) return false;
-    auto read = readListing(fd.get());
-    if (!read) return false;
+    Frame frame{.fd = std::move(fd), .kept = cache_.find(key)};
+    if (!frame.kept) {
+      auto read = readListing(frame.fd.get());
+      if (!read) return false;
+      if (cache_.isOpen()) {
+        frame.kept = cache_.keep(key, std::move(*read));
+      } else {
+        frame.own = std::move(*read);
+      }
+    }
     if (from) from->child = key;
     if (base) cache_.rememberBase(*base, key);
-    Frame frame{.fd = std::move(fd)};
-    if (cache_.isOpen()) {
-      frame.kept = cache_.keep(key, std::move(*read));
-    } else {
-      frame.own = std::move(*read);
-    }
     stack_.push_back(std::move(frame));
     return true;
   }

@@ -9,8 +9,8 @@
 namespace quorvel::platform {
 
 // Sums st_size of the regular files under dir, never following a link and
-// skipping subdirectories that cannot be read. Keeps every listing it reads
-// while the cache is open.
+// skipping subdirectories that cannot be read. While the cache is open it
+// keeps every listing it reads, and uses one kept already.
 std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
                                          ListingCache& cache);
 

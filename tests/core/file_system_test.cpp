@@ -206,6 +206,16 @@ TEST_F(FileSystemTest, MoveFailsWhenTheDestinationDirectoryIsMissing) {
   EXPECT_EQ(contentOf(fixture.mapPath() / "PT_DATA/pt010000.cld"), "x");
 }
 
+TEST_F(FileSystemTest, MoveAcrossDevicesFailsAndCopiesNothing) {
+  testing::InstallFixture fixture({withContent("tatotblx.pak", "words")});
+  testing::Tmpfs other("1m");
+  if (!other.mounted()) GTEST_SKIP() << other.whyNot();
+  EXPECT_EQ(fs_->moveNoReplace(fixture.mapDir(), other.dir(), "tatotblx.pak"),
+            MoveResult::Failed);
+  EXPECT_EQ(contentOf(fixture.mapPath() / "tatotblx.pak"), "words");
+  EXPECT_TRUE(fs::is_empty(other.dir()));
+}
+
 TEST_F(FileSystemTest, ClearAttributesMakesTheFileItselfWritable) {
   TempDir outside;
   Entry target = file("target.cld");
@@ -314,6 +324,10 @@ TEST_F(FileSystemTest, RootDirectories) {
   EXPECT_FALSE(fs_->isRootDirectory(card.dir() + "/NaviOne"));
   fs::create_directory_symlink(card.dir(), plain.path() / "card");
   EXPECT_TRUE(fs_->isRootDirectory(plain.str() + "/card"));
+  // A bind mount shares the device of its parent.
+  testing::ReadOnlyBind bound(plain.str());
+  if (!bound.mounted()) GTEST_SKIP() << bound.whyNot();
+  EXPECT_TRUE(fs_->isRootDirectory(bound.dir()));
 }
 
 TEST_F(FileSystemTest, CopyReplacesAnEarlierCopyUnderItsOwnSpelling) {
@@ -362,6 +376,65 @@ TEST_F(FileSystemTest, CopyOntoAFullCardKeepsTheEarlierCopy) {
   EXPECT_EQ(contentOf(card.dir() + "/NaviParamsFile/AddrParams.cld"), "old");
   EXPECT_EQ(listFiles(card.dir()),
             std::vector<std::string>{"NaviParamsFile/AddrParams.cld"});
+}
+
+TEST_F(FileSystemTest, ListingCacheAnswersASurveyFromTheWalk) {
+  testing::InstallFixture fixture({file("NaviOne.dll"),
+                                   file("POI_DATA/poi01.cld"),
+                                   file("PT_DATA/pt010000.cld")});
+  const std::string map = fixture.mapDir();
+  {
+    platform::ListingCacheScope outer(*fs_);
+    platform::ListingCacheScope inner(*fs_);
+    ASSERT_TRUE(fs_->treeSize(map));
+    // Changes made behind the cache's back stay unseen while it is open:
+    // the probes ask the walk's listings, not the directories.
+    testing::build(fixture.mapPath(), {file("POI_DATA/POI02.cld")});
+    fs::remove(fixture.mapPath() / "PT_DATA/pt010000.cld");
+    EXPECT_FALSE(fs_->isOrdinaryFile(map, "POI_DATA/POI02.cld"));
+    EXPECT_TRUE(fs_->isOrdinaryFile(map, "PT_DATA/PT010000.CLD"));
+  }
+  // Closed: nothing is kept.
+  EXPECT_TRUE(fs_->isOrdinaryFile(map, "POI_DATA/POI02.cld"));
+  EXPECT_FALSE(fs_->isOrdinaryFile(map, "PT_DATA/PT010000.CLD"));
+}
+
+TEST_F(FileSystemTest, ListingCacheFollowsTheProgramsOwnChanges) {
+  testing::InstallFixture fixture({withContent("POI_DATA/POI01.cld", "a"),
+                                   file("PT_DATA/pt010000.cld"),
+                                   file("NaviParamsFile/AddrParams.cld")});
+  TempDir other;
+  testing::build(other.path(), {withContent("POI_DATA/poi01.CLD", "b")});
+  testing::build(fixture.backupPath(), {dir("POI_DATA")});
+  const std::string map = fixture.mapDir();
+  const std::string backup = fixture.backupPath().string();
+  platform::ListingCacheScope cache(*fs_);
+
+  EXPECT_FALSE(fs_->isOrdinaryFile(backup, "POI_DATA/POI01.cld"));
+  EXPECT_FALSE(fs_->hasEntryWithPrefix(backup, "PT_"));
+  EXPECT_EQ(fs_->moveNoReplace(map, backup, "POI_DATA/POI01.cld"),
+            MoveResult::Moved);
+  EXPECT_TRUE(fs_->isOrdinaryFile(backup, "poi_data/poi01.cld"));
+  EXPECT_FALSE(fs_->isOrdinaryFile(map, "POI_DATA/POI01.cld"));
+  // Taken in another case: only the kept listing knows, the kernel of a
+  // case-sensitive file system would take the name.
+  EXPECT_EQ(fs_->moveNoReplace(other.str(), backup, "POI_DATA/poi01.CLD"),
+            MoveResult::Failed);
+  EXPECT_EQ(contentOf(other.path() / "POI_DATA/poi01.CLD"), "b");
+
+  EXPECT_TRUE(fs_->createDirectory(backup + "/PT_DATA"));
+  EXPECT_TRUE(fs_->hasEntryWithPrefix(backup, "pt_"));
+  EXPECT_EQ(fs_->moveNoReplace(map, backup, "PT_DATA/pt010000.cld"),
+            MoveResult::Moved);
+  EXPECT_TRUE(fs_->createDirectory(backup + "/NaviParamsFile"));
+  EXPECT_FALSE(fs_->isOrdinaryFile(backup, "NaviParamsFile/AddrParams.cld"));
+  EXPECT_EQ(fs_->copyReplacing(map, backup, "NaviParamsFile/AddrParams.cld"),
+            CopyResult::Copied);
+  EXPECT_TRUE(fs_->isOrdinaryFile(backup, "NaviParamsFile/AddrParams.cld"));
+  EXPECT_EQ(
+      listFiles(fixture.backupPath()),
+      (std::vector<std::string>{"NaviParamsFile/AddrParams.cld",
+                                "POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,18 +8,21 @@
 
 namespace quorvel::testing {
 
-// Runs a program (searched on PATH) and waits; output goes to *output.
+// Runs a program (searched on PATH) and waits. Returns its exit status, or -1
+// when it could not run or was killed; its output goes to *output.
 int runProgram(const std::vector<std::string>& argv,
                std::string* output = nullptr);
 
-// A file system mounted on a fresh directory for the life of the object and
-// unmounted when it goes, also when the test fails. When it cannot be had,
-// mounted() is false and whyNot() says why: the test skips with that reason.
+// A file system mounted on a fresh directory of its own (so tests can run in
+// parallel) for the life of the object, and unmounted when it goes, also
+// when the test fails. When it cannot be had, mounted() is false and whyNot()
+// says why, for the test to skip with:
+//   if (!card.mounted()) GTEST_SKIP() << card.whyNot();
 class ScopedMount {
  public:
   ScopedMount(const ScopedMount&) = delete;
   ScopedMount& operator=(const ScopedMount&) = delete;
-  virtual ~ScopedMount();
+  ~ScopedMount();
 
   bool mounted() const { return mounted_; }
   const std::string& whyNot() const { return whyNot_; }
@@ -26,25 +30,49 @@ class ScopedMount {
 
  protected:
   ScopedMount();
-  void fail(std::string why) { whyNot_ = std::move(why); }
-  void succeed() { mounted_ = true; }
   std::string scratchPath(const char* name) const {
     return (scratch_.path() / name).string();
   }
-  // Unmounts; each kind of mount knows how.
-  virtual void unmount();
+  // Runs a step of the set-up; on failure records why and returns false.
+  bool run(const std::vector<std::string>& argv, std::string* output = nullptr);
+  void fail(std::string why);
+  // Undone in reverse order when the object goes.
+  void onTeardown(std::function<void()> undo) {
+    undo_.push_back(std::move(undo));
+  }
+  void succeed() { mounted_ = true; }
 
  private:
   TempDir scratch_;
+  std::vector<std::function<void()>> undo_;
   bool mounted_ = false;
   std::string whyNot_;
 };
 
-// A tmpfs of the given size ("64k"), the full card.
+// A tmpfs of the given size ("64k" makes a full card).
 class Tmpfs : public ScopedMount {
  public:
   explicit Tmpfs(const std::string& size);
-  ~Tmpfs() override { unmount(); }
+};
+
+// A 64 MiB exFAT card image on a loop device, through exfat-fuse:
+// case-insensitive, refuses RENAME_NOREPLACE and hard links.
+class ExfatCard : public ScopedMount {
+ public:
+  ExfatCard();
+};
+
+// A 64 MiB FAT32 card image through fusefat: case-insensitive, no hard
+// links, no directory with a non-ASCII name.
+class Fat32Card : public ScopedMount {
+ public:
+  Fat32Card();
+};
+
+// source seen read-only: a write-protected card, which root obeys too.
+class ReadOnlyBind : public ScopedMount {
+ public:
+  explicit ReadOnlyBind(const std::string& source);
 };
 
 }  // namespace quorvel::testing

@@ -1,0 +1,196 @@
+// The file-system services on the file systems of real cards: exFAT and
+// FAT32 images through FUSE, and a write-protected card.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ascii_case.h"
+#include "platform/native_file_system.h"
+#include "support/install_fixture.h"
+#include "support/mounts.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CopyResult;
+using platform::MoveResult;
+using testing::dir;
+using testing::Entry;
+using testing::file;
+using testing::listFiles;
+
+Entry withContent(std::string path, std::string content) {
+  return Entry{.path = std::move(path), .content = std::move(content)};
+}
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What the card answers to an atomic no-replace rename, for the log: where
+// it refuses the flag the move takes its fallback.
+std::string noReplaceAnswer(const std::string& dir) {
+  const std::string from = dir + "/probe.a";
+  close(open(from.c_str(), O_CREAT | O_WRONLY, 0666));
+  const int r = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD,
+                          (dir + "/probe.b").c_str(), RENAME_NOREPLACE);
+  const std::string answer = r == 0 ? "accepted" : std::strerror(errno);
+  unlink(from.c_str());
+  unlink((dir + "/probe.b").c_str());
+  return answer;
+}
+
+// A card with an install directory and its backup directory beside it.
+template <typename Card>
+class CardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!card_.mounted()) GTEST_SKIP() << card_.whyNot();
+    ::testing::Test::RecordProperty("renameat2_noreplace",
+                                    noReplaceAnswer(card_.dir()));
+  }
+  std::string mapDir() const { return card_.dir() + "/NaviOne"; }
+  std::string backupDir() const { return card_.dir() + "/Backup"; }
+
+  Card card_;
+  std::unique_ptr<platform::FileSystem> fs_ = platform::makeNativeFileSystem();
+};
+
+using Cards = ::testing::Types<testing::ExfatCard, testing::Fat32Card>;
+TYPED_TEST_SUITE(CardTest, Cards);
+
+TYPED_TEST(CardTest, MovesAFileUnderTheGivenName) {
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "with the listing cache" : "without a cache");
+    testing::build(this->mapDir(), {withContent("POI_DATA/poi01.cld", "map")});
+    testing::build(this->backupDir(), {dir("POI_DATA")});
+    if (cached) this->fs_->openListingCache();
+    EXPECT_EQ(this->fs_->moveNoReplace(this->mapDir(), this->backupDir(),
+                                       "POI_DATA/POI01.cld"),
+              MoveResult::Moved);
+    EXPECT_FALSE(
+        this->fs_->isOrdinaryFile(this->mapDir(), "POI_DATA/POI01.cld"));
+    EXPECT_TRUE(
+        this->fs_->isOrdinaryFile(this->backupDir(), "poi_data/poi01.CLD"));
+    if (cached) this->fs_->closeListingCache();
+    EXPECT_TRUE(listFiles(this->mapDir()).empty());
+    EXPECT_EQ(listFiles(this->backupDir()),
+              std::vector<std::string>{"POI_DATA/POI01.cld"});
+    EXPECT_EQ(contentOf(this->backupDir() + "/POI_DATA/POI01.cld"), "map");
+    fs::remove_all(this->mapDir());
+    fs::remove_all(this->backupDir());
+  }
+}
+
+TYPED_TEST(CardTest, NeverReplacesANameTakenInAnotherCase) {
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "with the listing cache" : "without a cache");
+    testing::build(this->mapDir(), {withContent("POI_DATA/POI01.cld", "new"),
+                                    withContent("camera.cld", "new")});
+    testing::build(this->backupDir(), {withContent("POI_DATA/poi01.CLD", "old"),
+                                       withContent("CAMERA.CLD", "old")});
+    if (cached) this->fs_->openListingCache();
+    for (const char* name : {"POI_DATA/POI01.cld", "camera.cld"}) {
+      EXPECT_EQ(
+          this->fs_->moveNoReplace(this->mapDir(), this->backupDir(), name),
+          MoveResult::Failed)
+          << name;
+    }
+    if (cached) this->fs_->closeListingCache();
+    EXPECT_EQ(contentOf(this->mapDir() + "/POI_DATA/POI01.cld"), "new");
+    EXPECT_EQ(contentOf(this->mapDir() + "/camera.cld"), "new");
+    EXPECT_EQ(listFiles(this->backupDir()),
+              (std::vector<std::string>{"CAMERA.CLD", "POI_DATA/poi01.CLD"}));
+    EXPECT_EQ(contentOf(this->backupDir() + "/POI_DATA/poi01.CLD"), "old");
+    EXPECT_EQ(contentOf(this->backupDir() + "/CAMERA.CLD"), "old");
+    fs::remove_all(this->mapDir());
+    fs::remove_all(this->backupDir());
+  }
+}
+
+TYPED_TEST(CardTest, SurveysAndCopiesOnTheCard) {
+  // fusefat can neither truncate nor chmod: real bytes, and every file is
+  // writable to its owner already.
+  testing::build(this->mapDir(),
+                 {withContent("NaviOne.dll", std::string(1000, 'x')),
+                  withContent("poi_data/poi33.cld", std::string(2000, 'x')),
+                  withContent("tatotblx.pak", std::string(300, 'x')),
+                  withContent("NaviParamsFile/AddrParams.cld", "new")});
+  testing::build(this->backupDir(),
+                 {withContent("NaviParamsFile/addrparams.CLD", "old")});
+  platform::ListingCacheScope cache(*this->fs_);
+  EXPECT_EQ(this->fs_->treeSize(this->mapDir()), 1000u + 2000 + 300 + 3);
+  EXPECT_TRUE(this->fs_->isOrdinaryFile(this->mapDir(), "POI_DATA/POI33.CLD"));
+  EXPECT_FALSE(this->fs_->isOrdinaryFile(this->mapDir(), "POI_DATA"));
+  EXPECT_TRUE(this->fs_->clearAttributes(this->mapDir(), "TATOTBLX.PAK"));
+  EXPECT_EQ(this->fs_->copyReplacing(this->mapDir(), this->backupDir(),
+                                     "NaviParamsFile/AddrParams.cld"),
+            CopyResult::Copied);
+  // One copy, in whichever spelling the card keeps for the replaced name.
+  const auto copies = listFiles(this->backupDir());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(
+      platform::equalsIgnoringCase(copies[0], "NaviParamsFile/AddrParams.cld"))
+      << copies[0];
+  EXPECT_EQ(contentOf(this->backupDir() + "/" + copies[0]), "new");
+}
+
+TEST(Fat32Card, CannotCreateADirectoryWithANonAsciiName) {
+  testing::Fat32Card card;
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  auto fs = platform::makeNativeFileSystem();
+  EXPECT_FALSE(fs->createDirectory(card.dir() + "/Tarix地图减肥备份"));
+  EXPECT_TRUE(fs::is_empty(card.dir()));
+  EXPECT_TRUE(fs->createDirectory(card.dir() + "/POI_DATA"));
+  EXPECT_FALSE(fs->createDirectory(card.dir() + "/poi_data"));
+}
+
+TEST(WriteProtectedCard, MovesCopiesAndDirectoriesFailAndNothingChanges) {
+  testing::TempDir source;
+  Entry readOnly = file("NaviOne/POI_DATA/POI01.cld", 10);
+  readOnly.readOnly = true;
+  testing::build(source.path(),
+                 {readOnly, file("NaviOne/tatotblx.pak", 20),
+                  file("NaviOne/NaviParamsFile/AddrParams.cld", 5),
+                  dir("Backup/POI_DATA"), dir("Backup/NaviParamsFile")});
+  const auto before = listFiles(source.path());
+  testing::ReadOnlyBind card(source.str());
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  const std::string mapDir = card.dir() + "/NaviOne";
+  const std::string backupDir = card.dir() + "/Backup";
+  auto fs = platform::makeNativeFileSystem();
+
+  EXPECT_EQ(fs->moveNoReplace(mapDir, backupDir, "POI_DATA/POI01.cld"),
+            MoveResult::Failed);
+  EXPECT_EQ(fs->moveNoReplace(mapDir, backupDir, "tatotblx.pak"),
+            MoveResult::Failed);
+  EXPECT_EQ(
+      fs->copyReplacing(mapDir, backupDir, "NaviParamsFile/AddrParams.cld"),
+      CopyResult::Failed);
+  EXPECT_FALSE(fs->createDirectory(card.dir() + "/Tarix地图减肥备份"));
+  EXPECT_FALSE(fs->createDirectory(backupDir + "/PT_DATA"));
+  EXPECT_FALSE(fs->clearAttributes(mapDir, "POI_DATA/POI01.cld"));
+  EXPECT_TRUE(fs->isOrdinaryFile(mapDir, "POI_DATA/POI01.cld"));
+
+  EXPECT_EQ(listFiles(source.path()), before);
+  EXPECT_FALSE(fs::exists(source.path() / "Tarix地图减肥备份"));
+  EXPECT_FALSE(fs::exists(source.path() / "Backup/PT_DATA"));
+  EXPECT_EQ(
+      fs::status(source.path() / "NaviOne/POI_DATA/POI01.cld").permissions(),
+      fs::perms(0444));
+}
+
+}  // namespace
+}  // namespace quorvel
