@@ -1,7 +1,72 @@
 #include "survey/survey.h"
 
+#include <string>
+
+#include "platform/desktop_services.h"
+#include "platform/file_system.h"
+#include "survey/directory_choice.h"
+#include "survey/inventory.h"
+#include "survey/messages.h"
+#include "survey/validation.h"
+
 namespace quorvel::survey {
 
-void Command1_Click(ui::Form1& form) { form.Form_Load(); }
+namespace {
+
+enum class Outcome {
+  Accepted,
+  NotInstallDirectory,
+  RootDirectory,
+  DirectoryUnreadable,
+  MarkerDateUnreadable,
+};
+
+// Everything after the dialog, under the busy cursor. The messages wait until
+// it is off again.
+Outcome examine(ui::Form1& form, const std::string& path) {
+  platform::BusyScope busy(form.desktop());
+  if (!isInstallDirectory(form, path)) {
+    form.Label3.setCaption(std::string(kNotInstallDirectory));
+    return Outcome::NotInstallDirectory;
+  }
+  form.Label3.setCaption(path);
+  if (isRootDirectory(form)) return Outcome::RootDirectory;
+
+  // The size walk comes first: it lists every directory once and so answers
+  // all the presence tests that follow from the listing cache.
+  const auto bytes = form.fileSystem().treeSize(mapDir(form));
+  if (!bytes) return Outcome::DirectoryUnreadable;
+  if (!putMarkerDate(form)) return Outcome::MarkerDateUnreadable;
+  detectEdition(form);
+  takeInventory(form, *bytes);
+  return Outcome::Accepted;
+}
+
+}  // namespace
+
+void Command1_Click(ui::Form1& form) {
+  platform::ListingCacheScope cache(form.fileSystem());
+  form.Form_Load();
+  const std::string path = chooseDirectory(form);
+  switch (examine(form, path)) {
+    case Outcome::Accepted:
+      return;
+    case Outcome::NotInstallDirectory:
+      tell(form, kNotInstallDirectory, platform::MessageIcon::None);
+      return;
+    case Outcome::RootDirectory:
+      tell(form, kRootDirectory, platform::MessageIcon::None);
+      form.desktop().endProgram();
+      return;
+    case Outcome::DirectoryUnreadable:
+      tell(form, kDirectoryUnreadable, platform::MessageIcon::Warning);
+      form.Form_Load();
+      return;
+    case Outcome::MarkerDateUnreadable:
+      tell(form, kMarkerDateUnreadable, platform::MessageIcon::Warning);
+      form.Form_Load();
+      return;
+  }
+}
 
 }  // namespace quorvel::survey

@@ -1,0 +1,57 @@
+#include "survey/validation.h"
+
+#include <cstdio>
+
+#include "catalogue/install_layout.h"
+
+namespace quorvel::survey {
+
+std::string mapDir(const ui::Form1& form) { return form.Label3.caption(); }
+
+bool isInstallDirectory(ui::Form1& form, const std::string& path) {
+  return form.fileSystem().isOrdinaryFile(path, catalogue::kMarkerFile);
+}
+
+bool isRootDirectory(ui::Form1& form) {
+  const std::string dir = mapDir(form);
+#ifdef _WIN32
+  std::size_t characters = 0;
+  for (unsigned char c : dir) {
+    if ((c & 0xC0) != 0x80) ++characters;
+  }
+  return characters < 4;
+#else
+  return dir.empty() || dir == "/" || form.fileSystem().isRootDirectory(dir);
+#endif
+}
+
+bool putMarkerDate(ui::Form1& form) {
+  const auto date =
+      form.fileSystem().modifiedDate(mapDir(form), catalogue::kMarkerFile);
+  if (!date) return false;
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month,
+                date->day);
+  form.Label8.setCaption(text);
+  return true;
+}
+
+void detectEdition(ui::Form1& form) {
+  const std::string date = form.Label8.caption();
+  if (date < catalogue::kEditionCutOff) {
+    form.Label8.setCaption("凯立德是2011年9月以前的");
+    form.Option3.select();
+    return;
+  }
+  form.Label8.setCaption("凯立德是2011秋季版或以后");
+  if (form.fileSystem().hasEntryWithPrefix(mapDir(form),
+                                           catalogue::kSdEditionPrefix)) {
+    form.Label8.setCaption(form.Label8.caption() + "的普清版本(参考)");
+    form.Option1.select();
+  } else {
+    form.Label8.setCaption(form.Label8.caption() + "的高清版本(参考)");
+    form.Option2.select();
+  }
+}
+
+}  // namespace quorvel::survey

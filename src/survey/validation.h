@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "ui/form1.h"
+
+namespace quorvel::survey {
+
+// MapDir is the caption of Label3; every step reads it back from there.
+std::string mapDir(const ui::Form1& form);
+
+// The chosen path holds NaviOne.dll as an ordinary file.
+bool isInstallDirectory(ui::Form1& form, const std::string& path);
+
+// MapDir must not be a root: on Windows a drive root (fewer than four
+// characters), elsewhere empty, "/" or the root of a mounted file system,
+// where the backup directory would land outside the card.
+bool isRootDirectory(ui::Form1& form);
+
+// Puts NaviOne.dll's last-modified date, "yyyy-mm-dd" in local time, into
+// Label8. False when the date cannot be read.
+bool putMarkerDate(ui::Form1& form);
+
+// Reads the date back from Label8, describes the edition there and selects
+// its option, which runs the option's rule.
+void detectEdition(ui::Form1& form);
+
+}  // namespace quorvel::survey
