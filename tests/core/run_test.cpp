@@ -17,7 +17,9 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
+#include "main_window_wiring.h"
 #include "platform/native_file_system.h"
+#include "support/fake_desktop.h"
 #include "support/install_fixture.h"
 #include "support/observed_file_system.h"
 #include "support/ready_program.h"
@@ -457,6 +459,44 @@ TEST(Run, AddressBookReplacesTheEarlierCopyAndStaysInPlace) {
   EXPECT_EQ(testing::contentOf(install.backupPath() / "POI_DATA/POI01.cld"),
             "old");
   EXPECT_EQ(program.summary().find("以下文件"), std::string::npos);
+}
+
+// The real survey first, then the run: the rows it offers are the rows the
+// run empties, and the summary's size is what the card has left.
+TEST(Run, AfterARealSurvey) {
+  testing::ScopedTimeZone tz("Asia/Shanghai");
+  constexpr std::uint64_t kMiB = 1048576;
+  InstallFixture install({testing::dated("NaviOne.dll", "2011-10-20 10:30"),
+                          testing::file("POI_DATA/POI01.cld", 9 * kMiB),
+                          testing::file("POI_DATA/RDCRS01.cld", 5 * kMiB),
+                          testing::file("PT_DATA/pt010000.cld", kMiB),
+                          testing::file("NAVIIMG15S.CLD", kMiB / 4),
+                          testing::file("camera.cld", 2 * kMiB)});
+  testing::FakeDesktop desktop;
+  auto native = platform::makeNativeFileSystem();
+  Program program(desktop, *native);
+  program.start();
+  ui::Form1& f = program.form;
+  desktop.browseAnswers.push_back(install.mapDir());
+  f.Command1.click();
+  ASSERT_TRUE(desktop.messages.empty()) << desktop.messages[0].text;
+  ASSERT_TRUE(f.Command2.enabled());
+  ASSERT_TRUE(f.Check1[0].enabled());
+  f.Check1[0].click();  // the sync box ticks the transit row too
+  f.Check2[7].click();
+  f.Check6.click();
+  f.Command2.click();
+
+  EXPECT_EQ(listFiles(install.mapPath()),
+            (std::vector<std::string>{"NAVIIMG15S.CLD", "NaviOne.dll"}));
+  EXPECT_EQ(
+      listFiles(install.backupPath()),
+      (std::vector<std::string>{"POI_DATA/POI01.cld", "POI_DATA/RDCRS01.cld",
+                                "PT_DATA/pt010000.cld", "camera.cld"}));
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text,
+            "减肥修改完成后约有0.25M，减肥处理的文件已经移动到" +
+                install.parent() + "/Tarix地图减肥备份目录下！");
 }
 
 }  // namespace
