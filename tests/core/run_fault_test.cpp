@@ -1,8 +1,11 @@
 // A run meeting a card that does not cooperate: whatever happens, no file is
 // lost or replaced, the summary is shown, and it names what stayed behind.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -227,6 +230,50 @@ TEST(RunFault, FullCardKeepsTheEarlierAddressBookCopy) {
   const std::string tail = kNotMovedHeading + "\nNaviParamsFile/AddrParams.cld";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+// Binds one directory over another for the life of the object.
+class BindMount {
+ public:
+  BindMount(const fs::path& source, const fs::path& target) : target_(target) {
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      why_ = std::string("cannot bind-mount: ") + std::strerror(errno);
+    }
+  }
+  ~BindMount() {
+    if (why_.empty() && umount2(target_.c_str(), 0) != 0) {
+      umount2(target_.c_str(), MNT_DETACH);
+    }
+  }
+  const std::string& whyNot() const { return why_; }
+
+ private:
+  fs::path target_;
+  std::string why_;
+};
+
+// A data directory on another file system than the backup (a tmpfs over
+// POI_DATA): its files cannot be renamed into the backup and are never
+// copied there instead; the other files still move.
+TEST(RunFault, CrossDeviceMoveFailsAndNeverCopies) {
+  testing::Tmpfs other("1m");
+  if (!other.mounted()) GTEST_SKIP() << other.whyNot();
+  testing::build(other.dir(), {withContent("POI01.cld", "poi")});
+  InstallFixture install(
+      {withContent("NAVIIMG01.CLD", "image"), testing::dir("POI_DATA")});
+  BindMount poiData(other.dir(), install.mapPath() / "POI_DATA");
+  if (!poiData.whyNot().empty()) GTEST_SKIP() << poiData.whyNot();
+
+  ReadyProgram program(install.mapDir());
+  program.form().Check1[0].setValue(1);
+  program.form().Check2[0].setValue(1);
+  program.run();
+
+  EXPECT_EQ(contentOf(install.mapPath() / "POI_DATA/POI01.cld"), "poi");
+  EXPECT_EQ(listFiles(install.backupPath()),
+            std::vector<std::string>{"NAVIIMG01.CLD"});
+  EXPECT_EQ(program.summary(), summaryFor(install, "0.00M") + kNotMovedHeading +
+                                   "\nPOI_DATA/POI01.cld");
 }
 
 }  // namespace
