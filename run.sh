@@ -3,6 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh run
+# A sample install directory to try Quorvel on without a device, made once
+# (beside its final name, so an interrupted one is made again).
+if [[ ! -d sample-card/NaviOne ]]; then
+  rm -rf sample-card/.making
+  scripts/make-install-dir.sh --sample sample-card/.making
+  mv sample-card/.making sample-card/NaviOne
+fi
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)"

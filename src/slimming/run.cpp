@@ -1,7 +1,65 @@
 #include "slimming/run.h"
 
+#include <cstdint>
+#include <optional>
+
+#include "catalogue/provinces.h"
+#include "catalogue/resolutions.h"
+#include "catalogue/transit_cities.h"
+#include "platform/desktop_services.h"
+#include "platform/file_system.h"
+#include "slimming/backup_dir.h"
+#include "slimming/province_maps.h"
+#include "slimming/real_scene.h"
+#include "slimming/run_context.h"
+#include "slimming/side_files.h"
+#include "slimming/summary.h"
+#include "slimming/transit.h"
+#include "ui/home_page.h"
+
 namespace quorvel::slimming {
 
-void Command2_Click(ui::Form1& form) { form.Command2.setEnabled(false); }
+void Command2_Click(ui::Form1& form) {
+  RunContext run{form};
+  std::optional<std::uint64_t> mapBytes;
+  {
+    platform::BusyScope busy(form.desktop());
+    platform::ListingCacheScope listings(form.fileSystem());
+
+    MD_DIR(run);
+    for (form.provinceCounter = 0;
+         form.provinceCounter < catalogue::kProvinceCount;
+         ++form.provinceCounter) {
+      poi2(run, catalogue::province(form.provinceCounter).code,
+           form.provinceCounter);
+    }
+    for (const catalogue::Resolution& r : catalogue::resolutions()) {
+      Tsj(run, r.imageCode, r.index);
+    }
+    associationFileStep(run);
+    resetResolutionRows(form);
+    for (form.provinceCounter = 0;
+         form.provinceCounter < catalogue::kProvinceCount;
+         ++form.provinceCounter) {
+      form.Check1[form.provinceCounter].setEnabled(false);
+    }
+    cameraStep(run);
+    form.Text2.setCaption(std::string(ui::kHomePage));
+    for (const catalogue::TransitCity& city : catalogue::transitCities()) {
+      PTD_kill(run, city.name, city.code, city.provinceIndex);
+    }
+    form.desktop().openUrl(ui::kHomePage);
+    smallRoadStep(run);
+    dangerRoadStep(run);
+    addressBookStep(run);
+    form.Check3.setEnabled(false);
+    form.Command2.setEnabled(false);
+    form.provinceCounter = 0;
+    mapBytes = form.fileSystem().treeSize(form.Label3.caption());
+  }
+  form.desktop().showMessage(
+      summaryText(mapBytes, form.Label6.caption(), run.notMoved), kSummaryTitle,
+      platform::MessageIcon::None);
+}
 
 }  // namespace quorvel::slimming

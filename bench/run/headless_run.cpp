@@ -1,0 +1,51 @@
+// A whole slimming run without a window, for timing: every box ticked, the
+// HD edition shown, the install directory given on the command line. Prints
+// the summary.
+#include <cstdio>
+#include <string>
+
+#include "main_window_wiring.h"
+#include "platform/desktop_services.h"
+#include "platform/native_file_system.h"
+
+namespace {
+
+class HeadlessDesktop : public quorvel::platform::DesktopServices {
+ public:
+  std::string browseDirectory(std::string_view) override { return {}; }
+  void showMessage(std::string_view text, std::string_view,
+                   quorvel::platform::MessageIcon) override {
+    std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  void openUrl(std::string_view) override {}
+  void endProgram() override {}
+  std::string programDirectory() override { return "/nonexistent"; }
+  void setBusy(bool) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s INSTALL_DIR\n", argv[0]);
+    return 2;
+  }
+  HeadlessDesktop desktop;
+  auto fs = quorvel::platform::makeNativeFileSystem();
+  quorvel::Program program(desktop, *fs);
+  program.start();
+
+  quorvel::ui::Form1& f = program.form;
+  f.Label3.setCaption(argv[1]);
+  f.Option2.select();
+  f.Check18.setValue(1);
+  f.Check5.setValue(1);
+  for (int i = 0; i < f.Check2.size(); ++i) f.Check2[i].setValue(1);
+  for (quorvel::ui::CheckBox* box :
+       {&f.Check3, &f.Check6, &f.Check7, &f.Check8, &f.Check9}) {
+    box->setValue(1);
+  }
+  f.Command2.setEnabled(true);
+  f.Command2.click();
+  return 0;
+}

@@ -1,0 +1,37 @@
+#include "slimming/backup_dir.h"
+
+#include "catalogue/install_layout.h"
+#include "platform/path.h"
+
+namespace quorvel::slimming {
+
+std::string backupDirFor(std::string_view mapDir) {
+  return platform::joinPath(platform::parentOf(mapDir),
+                            catalogue::kBackupDirName);
+}
+
+void MD_DIR(RunContext& run) {
+  ui::Form1& form = run.form;
+  platform::FileSystem& fs = form.fileSystem();
+  form.Label6.setCaption(backupDirFor(form.Label3.caption()));
+  // Each level on its own: an existing one is fine, and a failure above does
+  // not stop the attempt below.
+  fs.createDirectory(form.Label6.caption());
+  fs.createDirectory(
+      platform::joinPath(form.Label6.caption(), catalogue::kPoiDataDir));
+  fs.createDirectory(
+      platform::joinPath(form.Label6.caption(), catalogue::kPtDataDir));
+}
+
+void MoveToBackup(RunContext& run, std::string_view relativeName) {
+  ui::Form1& form = run.form;
+  platform::FileSystem& fs = form.fileSystem();
+  fs.clearAttributes(form.Label3.caption(), relativeName);
+  const platform::MoveResult result = fs.moveNoReplace(
+      form.Label3.caption(), form.Label6.caption(), relativeName);
+  if (result == platform::MoveResult::Failed) {
+    run.notMoved.emplace_back(relativeName);
+  }
+}
+
+}  // namespace quorvel::slimming

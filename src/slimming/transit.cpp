@@ -1,0 +1,22 @@
+#include "slimming/transit.h"
+
+#include <string>
+
+#include "catalogue/install_layout.h"
+#include "platform/path.h"
+#include "slimming/backup_dir.h"
+
+namespace quorvel::slimming {
+
+void PTD_kill(RunContext& run, std::string_view cityName, std::string_view code,
+              std::int16_t provinceIndex) {
+  ui::CheckBox& row = run.form.Check4[provinceIndex];
+  if (row.ticked()) {
+    MoveToBackup(run, platform::relativeName({catalogue::kPtDataDir,
+                                              catalogue::transitFile(code)}));
+  }
+  row.setCaption(std::string(cityName));
+  row.setEnabled(false);
+}
+
+}  // namespace quorvel::slimming

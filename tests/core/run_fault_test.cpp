@@ -1,0 +1,280 @@
+// A run meeting a card that does not cooperate: whatever happens, no file is
+// lost or replaced, the summary is shown, and it names what stayed behind.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/install_layout.h"
+#include "catalogue/provinces.h"
+#include "platform/native_file_system.h"
+#include "support/install_fixture.h"
+#include "support/mounts.h"
+#include "support/observed_file_system.h"
+#include "support/ready_program.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::contentOf;
+using testing::Entry;
+using testing::filesWithContent;
+using testing::InstallFixture;
+using testing::listFiles;
+using testing::ReadyProgram;
+
+Entry withContent(std::string path, std::string content) {
+  return Entry{.path = std::move(path), .content = std::move(content)};
+}
+
+const std::string kSummaryStart = "减肥修改完成后约有";
+const std::string kNotMovedHeading = "\n\n以下文件未能移到备份目录，仍在原处：";
+
+std::string summaryFor(const InstallFixture& install, const std::string& size) {
+  return kSummaryStart + size + "，减肥处理的文件已经移动到" +
+         install.backupPath().string() + "目录下！";
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Names taken in the backup, in any letter case, keep the card's files where
+// they are, and the backup's files as they were.
+TEST(RunFault, DestinationTakenInAnyCaseKeepsBothFiles) {
+  InstallFixture install({withContent("POI_DATA/POI01.cld", "new poi"),
+                          withContent("POI_DATA/RDCRS01.cld", "new rdcrs"),
+                          withContent("NAVIIMG03.CLD", "new image"),
+                          withContent("tatotblx.pak", "moves")});
+  testing::build(install.backupPath(),
+                 {withContent("POI_DATA/POI01.cld", "old poi"),
+                  withContent("POI_DATA/rdcrs01.CLD", "old rdcrs"),
+                  withContent("naviimg03.cld", "old image")});
+  const auto mapBefore = filesWithContent(install.mapPath());
+  const auto backupBefore = filesWithContent(install.backupPath());
+
+  ReadyProgram program(install.mapDir());
+  program.form().Check1[0].setValue(1);
+  program.form().Check2[1].setValue(1);
+  program.form().Check3.setValue(1);
+  program.run();
+
+  auto mapAfter = mapBefore;
+  std::erase_if(mapAfter,
+                [](const auto& f) { return f.first == "tatotblx.pak"; });
+  EXPECT_EQ(filesWithContent(install.mapPath()), mapAfter);
+  auto backupAfter = backupBefore;
+  backupAfter.emplace_back("tatotblx.pak", "moves");
+  std::sort(backupAfter.begin(), backupAfter.end());
+  EXPECT_EQ(filesWithContent(install.backupPath()), backupAfter);
+  EXPECT_EQ(program.summary(),
+            summaryFor(install, "0.00M") + kNotMovedHeading +
+                "\nPOI_DATA/POI01.cld\nPOI_DATA/RDCRS01.cld\nNAVIIMG03.CLD");
+}
+
+// A backup directory that does not let in a single file, here because every
+// province is there from an earlier run: twenty names, then the count.
+TEST(RunFault, SummaryNamesTwentyFilesThenCountsThemAll) {
+  std::vector<Entry> card;
+  std::vector<std::string> tried;
+  for (const catalogue::Province& p : catalogue::provinces()) {
+    for (const std::string& name : {catalogue::provinceMapFile(p.code),
+                                    catalogue::provinceRoadFile(p.code)}) {
+      card.push_back(withContent("POI_DATA/" + name, "card"));
+      tried.push_back("POI_DATA/" + name);
+    }
+  }
+  InstallFixture install(card);
+  testing::build(install.backupPath(), card);
+  ReadyProgram program(install.mapDir());
+  program.form().Check18.setValue(1);
+  program.run();
+
+  std::string expected = summaryFor(install, "0.00M") + kNotMovedHeading;
+  for (std::size_t i = 0; i < 20; ++i) expected += "\n" + tried[i];
+  expected += "\n……共 64 个";
+  EXPECT_EQ(program.summary(), expected);
+  EXPECT_EQ(listFiles(install.mapPath()).size(), 64u);
+}
+
+// Links named like data files, pointing out of the card: neither the link nor
+// its target is moved or changed, and a link is no file of the card.
+TEST(RunFault, LinksOutOfTheCardAreLeftAlone) {
+  InstallFixture install({});
+  const fs::path outside = fs::path(install.parent()) / "elsewhere";
+  testing::build(outside, {withContent("secret", "not the card's"),
+                           testing::dir("folder")});
+  fs::permissions(outside / "secret", fs::perms(0444));
+  testing::build(
+      install.mapPath(),
+      {testing::symlink("tatotblx.pak", (outside / "secret").string()),
+       testing::symlink("POI_DATA/POI01.cld", "../../elsewhere/secret"),
+       testing::symlink("NAVIIMG01.CLD", (outside / "folder").string()),
+       testing::symlink("PT_DATA", (outside / "folder").string()),
+       testing::symlink("NaviParamsFile/AddrParams.cld",
+                        (outside / "secret").string())});
+  ReadyProgram program(install.mapDir());
+  ui::Form1& f = program.form();
+  f.Check3.setValue(1);
+  f.Check1[0].setValue(1);
+  f.Check2[0].setValue(1);
+  f.Check4[0].setValue(1);
+  f.Check7.setValue(1);
+  program.run();
+
+  EXPECT_EQ(contentOf(outside / "secret"), "not the card's");
+  EXPECT_EQ(modeOf(outside / "secret"), 0444u);
+  EXPECT_TRUE(fs::is_directory(outside / "folder"));
+  for (const char* link :
+       {"tatotblx.pak", "POI_DATA/POI01.cld", "NAVIIMG01.CLD", "PT_DATA",
+        "NaviParamsFile/AddrParams.cld"}) {
+    EXPECT_TRUE(fs::is_symlink(install.mapPath() / link)) << link;
+  }
+  EXPECT_TRUE(listFiles(install.backupPath()).empty());
+  EXPECT_EQ(program.summary(), summaryFor(install, "0.00M"));
+}
+
+// The card goes away in the middle of the run (here: the install directory
+// is moved aside at the first transit move). Nothing is lost, the run goes
+// on to its summary, and the summary leaves out the size it cannot know.
+TEST(RunFault, InstallDirectoryVanishingMidRunStillEndsInTheSummary) {
+  InstallFixture install(
+      {withContent("POI_DATA/POI01.cld", "poi"),
+       withContent("POI_DATA/RDCRS01.cld", "rdcrs"),
+       withContent("PT_DATA/pt010000.cld", "transit"),
+       withContent("NAVIRDEX.CLD", "small roads"),
+       withContent("NaviParamsFile/AddrParams.cld", "book")});
+  const auto before = filesWithContent(install.mapPath());
+  const fs::path aside = fs::path(install.parent()) / "card-removed";
+
+  auto native = platform::makeNativeFileSystem();
+  testing::ObservedFileSystem observed(*native);
+  observed.before = [&](std::string_view call, std::string_view name) {
+    if (call == "move" && name.starts_with("PT_DATA") && !fs::exists(aside)) {
+      fs::rename(install.mapPath(), aside);
+    }
+  };
+  ReadyProgram program(install.mapDir(), &observed);
+  ui::Form1& f = program.form();
+  f.Check16.setValue(1);
+  f.Check1[0].setValue(1);
+  f.Check9.setValue(1);
+  f.Check7.setValue(1);
+  program.run();
+
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  const std::string expectedStart =
+      "减肥处理的文件已经移动到" + install.backupPath().string() + "目录下！";
+  EXPECT_EQ(program.summary().substr(0, expectedStart.size()), expectedStart);
+  EXPECT_EQ(program.desktop.busyDepth, 0);
+  EXPECT_FALSE(f.Command2.enabled());
+
+  // Every file is either where the card went or in the backup, unchanged.
+  auto afterwards = filesWithContent(aside);
+  for (const auto& moved : filesWithContent(install.backupPath())) {
+    afterwards.push_back(moved);
+  }
+  std::sort(afterwards.begin(), afterwards.end());
+  EXPECT_EQ(afterwards, before);
+  EXPECT_EQ(
+      listFiles(install.backupPath()),
+      (std::vector<std::string>{"POI_DATA/POI01.cld", "POI_DATA/RDCRS01.cld"}));
+}
+
+// A card with no room left when the address book is copied: the earlier copy
+// is kept whole, the moves (renames, which need no room) still happen, and
+// the summary names the address book.
+TEST(RunFault, FullCardKeepsTheEarlierAddressBookCopy) {
+  testing::Tmpfs card("64k");
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  const fs::path mapDir = fs::path(card.dir()) / "NaviOne";
+  const fs::path backup = fs::path(card.dir()) / "Tarix地图减肥备份";
+  testing::build(mapDir, {withContent("NaviParamsFile/AddrParams.cld",
+                                      std::string(40 * 1024, 'n')),
+                          withContent("POI_DATA/POI01.cld", "poi")});
+  testing::build(backup, {withContent("NaviParamsFile/AddrParams.cld",
+                                      std::string(8 * 1024, 'o'))});
+  // Fill what is left, so the copy cannot get its room.
+  {
+    std::FILE* filler =
+        std::fopen((fs::path(card.dir()) / "filler").c_str(), "w");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+  }
+
+  ReadyProgram program(mapDir.string());
+  program.form().Check1[0].setValue(1);
+  program.form().Check7.setValue(1);
+  program.run();
+
+  EXPECT_EQ(contentOf(backup / "NaviParamsFile/AddrParams.cld"),
+            std::string(8 * 1024, 'o'));
+  EXPECT_EQ(contentOf(mapDir / "NaviParamsFile/AddrParams.cld"),
+            std::string(40 * 1024, 'n'));
+  EXPECT_EQ(listFiles(backup),
+            (std::vector<std::string>{"NaviParamsFile/AddrParams.cld",
+                                      "POI_DATA/POI01.cld"}));
+  const std::string text = program.summary();
+  const std::string tail = kNotMovedHeading + "\nNaviParamsFile/AddrParams.cld";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+// Binds one directory over another for the life of the object.
+class BindMount {
+ public:
+  BindMount(const fs::path& source, const fs::path& target) : target_(target) {
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      why_ = std::string("cannot bind-mount: ") + std::strerror(errno);
+    }
+  }
+  ~BindMount() {
+    if (why_.empty() && umount2(target_.c_str(), 0) != 0) {
+      umount2(target_.c_str(), MNT_DETACH);
+    }
+  }
+  const std::string& whyNot() const { return why_; }
+
+ private:
+  fs::path target_;
+  std::string why_;
+};
+
+// A data directory on another file system than the backup (a tmpfs over
+// POI_DATA): its files cannot be renamed into the backup and are never
+// copied there instead; the other files still move.
+TEST(RunFault, CrossDeviceMoveFailsAndNeverCopies) {
+  testing::Tmpfs other("1m");
+  if (!other.mounted()) GTEST_SKIP() << other.whyNot();
+  testing::build(other.dir(), {withContent("POI01.cld", "poi")});
+  InstallFixture install(
+      {withContent("NAVIIMG01.CLD", "image"), testing::dir("POI_DATA")});
+  BindMount poiData(other.dir(), install.mapPath() / "POI_DATA");
+  if (!poiData.whyNot().empty()) GTEST_SKIP() << poiData.whyNot();
+
+  ReadyProgram program(install.mapDir());
+  program.form().Check1[0].setValue(1);
+  program.form().Check2[0].setValue(1);
+  program.run();
+
+  EXPECT_EQ(contentOf(install.mapPath() / "POI_DATA/POI01.cld"), "poi");
+  EXPECT_EQ(listFiles(install.backupPath()),
+            std::vector<std::string>{"NAVIIMG01.CLD"});
+  EXPECT_EQ(program.summary(), summaryFor(install, "0.00M") + kNotMovedHeading +
+                                   "\nPOI_DATA/POI01.cld");
+}
+
+}  // namespace
+}  // namespace quorvel

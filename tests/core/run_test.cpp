@@ -1,0 +1,503 @@
+// A slimming run on real temporary trees: what moves for each selection,
+// what stays, the spellings in the backup and the window after the run.
+#include "slimming/run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/install_layout.h"
+#include "catalogue/provinces.h"
+#include "catalogue/resolutions.h"
+#include "catalogue/transit_cities.h"
+#include "main_window_wiring.h"
+#include "platform/native_file_system.h"
+#include "support/fake_desktop.h"
+#include "support/install_fixture.h"
+#include "support/observed_file_system.h"
+#include "support/ready_program.h"
+#include "ui/home_page.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Entry;
+using testing::InstallFixture;
+using testing::listFiles;
+using testing::ReadyProgram;
+
+// Each file holds its own name, so a moved file shows where it came from.
+Entry named(std::string path) {
+  Entry e{.path = path};
+  e.content = "bytes of " + path;
+  return e;
+}
+
+// A card with the letter cases a real one shows: the survey's and the run's
+// spellings differ from the stored ones at the file and the directory level.
+const std::vector<std::string> kCard = {
+    "NaviOne.dll",
+    "POI_DATA/POI01.cld",
+    "POI_DATA/RDCRS01.cld",
+    "POI_DATA/RDCRS02.cld",  // 天津 without its POI file
+    "POI_DATA/poi33.cld",
+    "POI_DATA/rdcrs33.CLD",
+    "POI_DATA/POI13.cld",  // 河北 without its RDCRS file
+    "pt_data/pt010000.cld",
+    "pt_data/PT130100.CLD",
+    "pt_data/pt131100.cld",
+    "NAVIIMG03.CLD",
+    "NAVIIMG03S.CLD",
+    "naviimg04.cld",
+    "NAVIIMG06S.CLD",  // a row offered by its companion file alone
+    "NAVIIMG15.CLD",
+    "NAVIIMG15S.CLD",
+    "tatotblx.pak",
+    "NAVICMR.CLD",
+    "camera.cld",
+    "NAVIPOLY.CLD",  // small-road data without NAVIRDEX.CLD
+    "NAVINOTI.CLD",
+    "NAVILID.CLD",
+    "NaviParamsFile/AddrParams.cld",
+};
+
+std::vector<Entry> cardEntries(const std::vector<std::string>& names) {
+  std::vector<Entry> entries;
+  for (const std::string& n : names) entries.push_back(named(n));
+  return entries;
+}
+
+struct Moved {
+  std::string from;  // as stored on the card
+  std::string to;    // as spelled in the backup
+};
+
+struct SelectionCase {
+  const char* name;
+  std::function<void(ui::Form1&)> select;
+  std::vector<Moved> moved;
+  bool addressBookCopied = false;
+};
+
+const SelectionCase kSelections[] = {
+    {"NothingTicked", [](ui::Form1&) {}, {}},
+    {"ProvinceWithSyncTakesItsTransitData",
+     [](ui::Form1& f) {
+       f.Check16.setValue(1);
+       f.Check1[0].setValue(1);
+     },
+     {{"POI_DATA/POI01.cld", "POI_DATA/POI01.cld"},
+      {"POI_DATA/RDCRS01.cld", "POI_DATA/RDCRS01.cld"},
+      {"pt_data/pt010000.cld", "PT_DATA/pt010000.cld"}}},
+    {"LowerCaseProvinceFilesTakeTheRunsSpelling",
+     [](ui::Form1& f) { f.Check1[11].setValue(1); },
+     {{"POI_DATA/poi33.cld", "POI_DATA/POI33.cld"},
+      {"POI_DATA/rdcrs33.CLD", "POI_DATA/RDCRS33.cld"}}},
+    {"ProvinceMissingOneOfItsFiles",
+     [](ui::Form1& f) {
+       f.Check1[1].setValue(1);
+       f.Check1[4].setValue(1);
+     },
+     {{"POI_DATA/RDCRS02.cld", "POI_DATA/RDCRS02.cld"},
+      {"POI_DATA/POI13.cld", "POI_DATA/POI13.cld"}}},
+    {"TickedButDisabledRowIsProcessed",
+     [](ui::Form1& f) {
+       f.Check1[0].setValue(1);
+       f.Check1[0].setEnabled(false);
+       f.Check2[1].setValue(1);
+       f.Check2[1].setEnabled(false);
+     },
+     {{"POI_DATA/POI01.cld", "POI_DATA/POI01.cld"},
+      {"POI_DATA/RDCRS01.cld", "POI_DATA/RDCRS01.cld"},
+      {"NAVIIMG03.CLD", "NAVIIMG03.CLD"}}},
+    {"TransitRowTakesEveryCityOfItsProvince",
+     [](ui::Form1& f) { f.Check4[4].setValue(1); },
+     {{"pt_data/PT130100.CLD", "PT_DATA/pt130100.cld"},
+      {"pt_data/pt131100.cld", "PT_DATA/pt131100.cld"}}},
+    {"RealSceneImagesButNeverCompanions",
+     [](ui::Form1& f) {
+       f.Check2[1].setValue(1);
+       f.Check2[2].setValue(1);
+       f.Check2[3].setValue(1);
+       f.Check2[7].setValue(1);
+     },
+     {{"NAVIIMG03.CLD", "NAVIIMG03.CLD"},
+      {"naviimg04.cld", "NAVIIMG04.CLD"},
+      {"NAVIIMG15.CLD", "NAVIIMG15.CLD"}}},
+    {"CameraFileOfTheHdEdition",
+     [](ui::Form1& f) { f.Check6.setValue(1); },
+     {{"camera.cld", "camera.cld"}}},
+    {"CameraFileOfTheSdEdition",
+     [](ui::Form1& f) {
+       f.Option1.select();
+       f.Check6.setValue(1);
+     },
+     {{"NAVICMR.CLD", "NAVICMR.CLD"}}},
+    {"CameraFileOfTheOldEdition",
+     [](ui::Form1& f) {
+       f.Option3.select();
+       f.Check6.setValue(1);
+     },
+     {{"NAVICMR.CLD", "NAVICMR.CLD"}}},
+    {"CameraBoxUnticked", [](ui::Form1& f) { f.Option1.select(); }, {}},
+    {"AssociationFile",
+     [](ui::Form1& f) { f.Check3.setValue(1); },
+     {{"tatotblx.pak", "tatotblx.pak"}}},
+    {"SmallRoadFilesThatArePresent",
+     [](ui::Form1& f) { f.Check9.setValue(1); },
+     {{"NAVIPOLY.CLD", "NAVIPOLY.CLD"}}},
+    {"DangerRoadBoxDisabledByAnotherEditionStillCounts",
+     [](ui::Form1& f) {
+       f.Check8.setValue(1);
+       f.Option1.select();
+     },
+     {{"NAVINOTI.CLD", "NAVINOTI.CLD"}, {"NAVILID.CLD", "NAVILID.CLD"}}},
+    {"AddressBookIsCopiedNotMoved",
+     [](ui::Form1& f) { f.Check7.setValue(1); },
+     {},
+     true},
+};
+
+class RunSelection : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(RunSelection, MovesExactlyTheChosenFiles) {
+  const SelectionCase& c = GetParam();
+  InstallFixture install(cardEntries(kCard));
+  ReadyProgram program(install.mapDir());
+  c.select(program.form());
+  program.run();
+
+  std::vector<std::string> stayed;
+  std::vector<std::string> inBackup;
+  for (const std::string& name : kCard) {
+    const bool moved =
+        std::any_of(c.moved.begin(), c.moved.end(),
+                    [&](const Moved& m) { return m.from == name; });
+    if (!moved) stayed.push_back(name);
+  }
+  for (const Moved& m : c.moved) inBackup.push_back(m.to);
+  if (c.addressBookCopied) inBackup.push_back("NaviParamsFile/AddrParams.cld");
+  std::sort(stayed.begin(), stayed.end());
+  std::sort(inBackup.begin(), inBackup.end());
+
+  EXPECT_EQ(listFiles(install.mapPath()), stayed);
+  EXPECT_EQ(listFiles(install.backupPath()), inBackup);
+  for (const Moved& m : c.moved) {
+    EXPECT_EQ(testing::contentOf(install.backupPath() / m.to),
+              "bytes of " + m.from)
+        << m.to;
+  }
+  if (c.addressBookCopied) {
+    EXPECT_EQ(testing::contentOf(install.backupPath() /
+                                 "NaviParamsFile/AddrParams.cld"),
+              "bytes of NaviParamsFile/AddrParams.cld");
+  }
+  for (const char* d : {"POI_DATA", "PT_DATA", "NaviParamsFile"}) {
+    EXPECT_TRUE(fs::is_directory(install.backupPath() / d)) << d;
+  }
+  EXPECT_FALSE(program.form().Check6.enabled());
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_EQ(program.summary().find("以下文件"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, RunSelection, ::testing::ValuesIn(kSelections),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Everything ticked on a card that holds every file the run knows: the moves
+// come in the order of the run's steps, the home page opens between the
+// transit data and the small-road files, and the copy comes last.
+TEST(Run, MovesInTheOrderOfItsSteps) {
+  std::vector<std::string> expected;
+  auto moves = [&](const std::string& name) { expected.push_back(name); };
+  for (const catalogue::Province& p : catalogue::provinces()) {
+    moves("POI_DATA/" + catalogue::provinceMapFile(p.code));
+    moves("POI_DATA/" + catalogue::provinceRoadFile(p.code));
+  }
+  for (const catalogue::Resolution& r : catalogue::resolutions()) {
+    moves(r.imageFile());
+  }
+  moves("tatotblx.pak");
+  moves("camera.cld");
+  for (const catalogue::TransitCity& city : catalogue::transitCities()) {
+    moves("PT_DATA/" + catalogue::transitFile(city.code));
+  }
+  const std::size_t afterTransit = expected.size();
+  for (const char* n :
+       {"NAVIRDEX.CLD", "NAVIPOLY.CLD", "NAVINOTI.CLD", "NAVILID.CLD"}) {
+    moves(n);
+  }
+
+  std::vector<std::string> card = expected;
+  card.push_back("NaviParamsFile/AddrParams.cld");
+  InstallFixture install(cardEntries(card));
+  auto native = platform::makeNativeFileSystem();
+  testing::ObservedFileSystem observed(*native);
+  ReadyProgram program(install.mapDir(), &observed);
+
+  std::vector<std::string> calls;
+  std::size_t urlsAtCall[2] = {0, 0};
+  observed.before = [&](std::string_view call, std::string_view name) {
+    if (call == "move" || call == "copy") {
+      calls.push_back(std::string(call) + " " + std::string(name));
+      if (calls.size() == afterTransit) {
+        urlsAtCall[0] = program.desktop.openedUrls.size();
+      }
+      if (calls.size() == afterTransit + 1) {
+        urlsAtCall[1] = program.desktop.openedUrls.size();
+      }
+    }
+  };
+  ui::Form1& f = program.form();
+  f.Check18.setValue(1);
+  f.Check5.setValue(1);
+  for (int i = 0; i < f.Check2.size(); ++i) f.Check2[i].setValue(1);
+  for (ui::CheckBox* box :
+       {&f.Check3, &f.Check6, &f.Check7, &f.Check8, &f.Check9}) {
+    box->setValue(1);
+  }
+  program.run();
+
+  std::vector<std::string> expectedCalls;
+  for (const std::string& n : expected) expectedCalls.push_back("move " + n);
+  expectedCalls.push_back("copy NaviParamsFile/AddrParams.cld");
+  EXPECT_EQ(calls, expectedCalls);
+  EXPECT_EQ(urlsAtCall[0], 0u);
+  EXPECT_EQ(urlsAtCall[1], 1u);
+
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listFiles(install.mapPath()),
+            std::vector<std::string>{"NaviParamsFile/AddrParams.cld"});
+  std::vector<std::string> backup = expected;
+  backup.push_back("NaviParamsFile/AddrParams.cld");
+  std::sort(backup.begin(), backup.end());
+  EXPECT_EQ(listFiles(install.backupPath()), backup);
+}
+
+// A step reads its box when it starts, not when the run starts.
+TEST(Run, ReadsEachBoxWhenItsStepStarts) {
+  InstallFixture install(cardEntries(kCard));
+  auto native = platform::makeNativeFileSystem();
+  testing::ObservedFileSystem observed(*native);
+  ReadyProgram program(install.mapDir(), &observed);
+  ui::Form1& f = program.form();
+  f.Check1[0].setValue(1);
+  f.Check9.setValue(1);
+  observed.before = [&](std::string_view call, std::string_view name) {
+    if (call == "move" && name == "POI_DATA/POI01.cld") {
+      f.Check2[1].setValue(1);  // the images come after the provinces
+      f.Check9.setValue(0);     // the small roads come later still
+    }
+  };
+  program.run();
+  EXPECT_EQ(listFiles(install.backupPath()),
+            (std::vector<std::string>{"NAVIIMG03.CLD", "POI_DATA/POI01.cld",
+                                      "POI_DATA/RDCRS01.cld"}));
+}
+
+TEST(Run, LeavesTheWindowAsAUsedUpSelection) {
+  InstallFixture install(cardEntries(kCard));
+  ReadyProgram program(install.mapDir());
+  ui::Form1& f = program.form();
+  // The window as a survey leaves it, with some rows offered and ticked.
+  for (int i = 0; i < 32; ++i) f.Chk1_On(static_cast<std::int16_t>(i), "");
+  f.Chk4_On(0, "北京");
+  f.Chk4_On(4, "石家庄");
+  f.Chk4_On(31, "");
+  f.Check2[1].setCaption("480X234 实景");
+  f.Check2[1].setEnabled(true);
+  f.Check2[1].setValue(1);
+  f.Check1[5].setValue(1);
+  f.Check4[4].setValue(1);
+  f.Check4[31].setValue(1);
+  f.Check3.setValue(1);
+  f.Check6.setValue(1);
+  f.Check8.setValue(1);
+  f.Label8.setCaption("凯立德是2011秋季版或以后的高清版本(参考) 约9.00M");
+  const std::string check4At31 = f.Check4[31].caption();
+
+  struct Seen {
+    bool busy = true;
+    bool command2Enabled = true;
+  } seen;
+  program.desktop.onMessage = [&](const testing::RecordedMessage&) {
+    seen.busy = program.desktop.busyDepth != 0;
+    seen.command2Enabled = f.Command2.enabled();
+  };
+  program.run();
+
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_FALSE(f.Check1[i].enabled()) << i;
+    EXPECT_EQ(f.Check1[i].caption(),
+              catalogue::province(static_cast<std::int16_t>(i)).displayText);
+    EXPECT_EQ(f.Check1[i].value(), i == 5 ? 1 : 0) << i;
+  }
+  const char* const transitEnd[31] = {
+      "北京", "天津", "上海", "重庆", "衡水", "运城", "鄂尔多斯", "朝阳",
+      "延边", "大庆", "宿迁", "丽水", "六安", "龙岩", "赣州",     "聊城",
+      "济源", "襄樊", "娄底", "揭阳", "北海", "三亚", "绵阳",     "贵阳",
+      "昆明", "拉萨", "安康", "兰州", "西宁", "银川", "乌鲁木齐"};
+  for (int i = 0; i < 31; ++i) {
+    EXPECT_EQ(f.Check4[i].caption(), transitEnd[i]) << i;
+    EXPECT_FALSE(f.Check4[i].enabled()) << i;
+    EXPECT_EQ(f.Check4[i].value(), i == 4 ? 1 : 0) << i;
+  }
+  EXPECT_TRUE(f.Check4[31].enabled());
+  EXPECT_EQ(f.Check4[31].caption(), check4At31);
+  EXPECT_EQ(f.Check4[31].value(), 1);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(f.Check2[i].caption(), "分辨率") << i;
+    EXPECT_FALSE(f.Check2[i].enabled()) << i;
+    EXPECT_EQ(f.Check2[i].value(), i == 1 ? 1 : 0) << i;
+  }
+  EXPECT_FALSE(f.Check3.enabled());
+  EXPECT_EQ(f.Check3.value(), 1);
+  EXPECT_FALSE(f.Check6.enabled());
+  EXPECT_EQ(f.Check6.value(), 1);
+  EXPECT_FALSE(f.Command2.enabled());
+  EXPECT_EQ(f.Label6.caption(),
+            install.parent() + "/" + std::string(catalogue::kBackupDirName));
+  EXPECT_EQ(f.Text2.caption(), ui::kHomePage);
+  EXPECT_EQ(f.provinceCounter, 0);
+  // Untouched by the run.
+  EXPECT_TRUE(f.Check7.enabled());
+  EXPECT_TRUE(f.Check8.enabled());
+  EXPECT_EQ(f.Check8.value(), 1);
+  EXPECT_TRUE(f.Check9.enabled());
+  EXPECT_TRUE(f.Check16.enabled());
+  EXPECT_TRUE(f.Option2.selected());
+  EXPECT_EQ(f.Label8.caption(),
+            "凯立德是2011秋季版或以后的高清版本(参考) 约9.00M");
+
+  EXPECT_EQ(program.desktop.openedUrls,
+            std::vector<std::string>{std::string(ui::kHomePage)});
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_EQ(program.desktop.messages[0].title, "Quorvel");
+  EXPECT_EQ(program.desktop.messages[0].icon, platform::MessageIcon::None);
+  EXPECT_GE(program.desktop.busyCount, 1);
+  EXPECT_FALSE(seen.busy) << "the busy cursor is still up over the summary";
+  EXPECT_FALSE(seen.command2Enabled);
+
+  // One survey, one run: the button is disabled, so a click does nothing.
+  program.run();
+  EXPECT_EQ(program.desktop.messages.size(), 1u);
+}
+
+TEST(Run, SummaryGivesTheSizeLeftAndTheBackupDirectory) {
+  constexpr std::uint64_t kMiB = 1048576;
+  InstallFixture install({testing::file("NaviOne.dll", 1234 * kMiB + kMiB / 2),
+                          testing::file("POI_DATA/POI01.cld", 4 * kMiB),
+                          testing::file("POI_DATA/RDCRS01.cld", 3 * kMiB),
+                          testing::file("NaviParamsFile/AddrParams.cld", 0)});
+  ReadyProgram program(install.mapDir());
+  program.form().Check1[0].setValue(1);
+  program.form().Check7.setValue(1);
+  program.run();
+  EXPECT_EQ(program.summary(),
+            "减肥修改完成后约有1,234.50M，减肥处理的文件已经移动到" +
+                install.parent() + "/Tarix地图减肥备份目录下！");
+}
+
+TEST(Run, BackupDirectoryLiesBesideTheInstallDirectoryWhateverItsName) {
+  for (const char* name : {"A", "NaviOne", "导航 Map1"}) {
+    InstallFixture install({}, name);
+    ReadyProgram program(install.mapDir());
+    program.run();
+    EXPECT_EQ(program.form().Label6.caption(),
+              install.parent() + "/Tarix地图减肥备份")
+        << name;
+    EXPECT_TRUE(fs::is_directory(install.backupPath() / "POI_DATA")) << name;
+    EXPECT_TRUE(fs::is_directory(install.backupPath() / "PT_DATA")) << name;
+  }
+}
+
+TEST(Run, ReadOnlyFileIsMovedAndWritableInTheBackup) {
+  Entry image = named("NAVIIMG01.CLD");
+  image.readOnly = true;
+  InstallFixture install({image});
+  ReadyProgram program(install.mapDir());
+  program.form().Check2[0].setValue(1);
+  program.run();
+  const fs::path moved = install.backupPath() / "NAVIIMG01.CLD";
+  ASSERT_TRUE(fs::exists(moved));
+  struct stat st {};
+  ASSERT_EQ(stat(moved.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+  EXPECT_EQ(testing::contentOf(moved), "bytes of NAVIIMG01.CLD");
+}
+
+// A second run onto the backup of the first: the address book's copy is
+// replaced, the original stays, and nothing else in the backup changes.
+TEST(Run, AddressBookReplacesTheEarlierCopyAndStaysInPlace) {
+  InstallFixture install(cardEntries({"NaviParamsFile/AddrParams.cld"}));
+  testing::build(install.backupPath(),
+                 {Entry{.path = "NaviParamsFile/AddrParams.cld",
+                        .content = "an earlier copy, longer than the new one"},
+                  Entry{.path = "POI_DATA/POI01.cld", .content = "old"}});
+  ReadyProgram program(install.mapDir());
+  program.form().Check7.setValue(1);
+  program.run();
+  EXPECT_EQ(testing::contentOf(install.backupPath() /
+                               "NaviParamsFile/AddrParams.cld"),
+            "bytes of NaviParamsFile/AddrParams.cld");
+  EXPECT_EQ(
+      testing::contentOf(install.mapPath() / "NaviParamsFile/AddrParams.cld"),
+      "bytes of NaviParamsFile/AddrParams.cld");
+  EXPECT_EQ(listFiles(install.backupPath()),
+            (std::vector<std::string>{"NaviParamsFile/AddrParams.cld",
+                                      "POI_DATA/POI01.cld"}));
+  EXPECT_EQ(testing::contentOf(install.backupPath() / "POI_DATA/POI01.cld"),
+            "old");
+  EXPECT_EQ(program.summary().find("以下文件"), std::string::npos);
+}
+
+// The real survey first, then the run: the rows it offers are the rows the
+// run empties, and the summary's size is what the card has left.
+TEST(Run, AfterARealSurvey) {
+  testing::ScopedTimeZone tz("Asia/Shanghai");
+  constexpr std::uint64_t kMiB = 1048576;
+  InstallFixture install({testing::dated("NaviOne.dll", "2011-10-20 10:30"),
+                          testing::file("POI_DATA/POI01.cld", 9 * kMiB),
+                          testing::file("POI_DATA/RDCRS01.cld", 5 * kMiB),
+                          testing::file("PT_DATA/pt010000.cld", kMiB),
+                          testing::file("NAVIIMG15S.CLD", kMiB / 4),
+                          testing::file("camera.cld", 2 * kMiB)});
+  testing::FakeDesktop desktop;
+  auto native = platform::makeNativeFileSystem();
+  Program program(desktop, *native);
+  program.start();
+  ui::Form1& f = program.form;
+  desktop.browseAnswers.push_back(install.mapDir());
+  f.Command1.click();
+  ASSERT_TRUE(desktop.messages.empty()) << desktop.messages[0].text;
+  ASSERT_TRUE(f.Command2.enabled());
+  ASSERT_TRUE(f.Check1[0].enabled());
+  f.Check1[0].click();  // the sync box ticks the transit row too
+  f.Check2[7].click();
+  f.Check6.click();
+  f.Command2.click();
+
+  EXPECT_EQ(listFiles(install.mapPath()),
+            (std::vector<std::string>{"NAVIIMG15S.CLD", "NaviOne.dll"}));
+  EXPECT_EQ(
+      listFiles(install.backupPath()),
+      (std::vector<std::string>{"POI_DATA/POI01.cld", "POI_DATA/RDCRS01.cld",
+                                "PT_DATA/pt010000.cld", "camera.cld"}));
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text,
+            "减肥修改完成后约有0.25M，减肥处理的文件已经移动到" +
+                install.parent() + "/Tarix地图减肥备份目录下！");
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,69 @@
+#include "support/observed_file_system.h"
+
+namespace quorvel::testing {
+
+bool ObservedFileSystem::isOrdinaryFile(std::string_view dir,
+                                        std::string_view relative) {
+  tell("isOrdinaryFile", relative);
+  return real_.isOrdinaryFile(dir, relative);
+}
+
+bool ObservedFileSystem::hasEntryWithPrefix(std::string_view dir,
+                                            std::string_view prefix) {
+  tell("hasEntryWithPrefix", prefix);
+  return real_.hasEntryWithPrefix(dir, prefix);
+}
+
+std::optional<platform::LocalDate> ObservedFileSystem::modifiedDate(
+    std::string_view dir, std::string_view relative) {
+  tell("modifiedDate", relative);
+  return real_.modifiedDate(dir, relative);
+}
+
+std::optional<std::uint64_t> ObservedFileSystem::treeSize(
+    std::string_view dir) {
+  tell("treeSize", dir);
+  return real_.treeSize(dir);
+}
+
+bool ObservedFileSystem::createDirectory(std::string_view path) {
+  tell("createDirectory", path);
+  return real_.createDirectory(path);
+}
+
+bool ObservedFileSystem::clearAttributes(std::string_view dir,
+                                         std::string_view relative) {
+  tell("clearAttributes", relative);
+  return real_.clearAttributes(dir, relative);
+}
+
+platform::MoveResult ObservedFileSystem::moveNoReplace(
+    std::string_view fromDir, std::string_view toDir,
+    std::string_view relative) {
+  tell("move", relative);
+  return real_.moveNoReplace(fromDir, toDir, relative);
+}
+
+platform::CopyResult ObservedFileSystem::copyReplacing(
+    std::string_view fromDir, std::string_view toDir,
+    std::string_view relative) {
+  tell("copy", relative);
+  return real_.copyReplacing(fromDir, toDir, relative);
+}
+
+bool ObservedFileSystem::isRootDirectory(std::string_view dir) {
+  tell("isRootDirectory", dir);
+  return real_.isRootDirectory(dir);
+}
+
+void ObservedFileSystem::openListingCache() {
+  tell("openListingCache", "");
+  real_.openListingCache();
+}
+
+void ObservedFileSystem::closeListingCache() {
+  tell("closeListingCache", "");
+  real_.closeListingCache();
+}
+
+}  // namespace quorvel::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace quorvel::testing {
+
+// Passes every call on to a real file system, after telling `before` the
+// call's name ("move", "copy", "clearAttributes", "createDirectory",
+// "treeSize", ...) and its relative name or path. Lets a test see the order
+// of moves, or change the disk at a chosen call.
+class ObservedFileSystem : public platform::FileSystem {
+ public:
+  explicit ObservedFileSystem(platform::FileSystem& real) : real_(real) {}
+
+  std::function<void(std::string_view call, std::string_view name)> before;
+
+  bool isOrdinaryFile(std::string_view dir, std::string_view relative) override;
+  bool hasEntryWithPrefix(std::string_view dir,
+                          std::string_view prefix) override;
+  std::optional<platform::LocalDate> modifiedDate(
+      std::string_view dir, std::string_view relative) override;
+  std::optional<std::uint64_t> treeSize(std::string_view dir) override;
+  bool createDirectory(std::string_view path) override;
+  bool clearAttributes(std::string_view dir,
+                       std::string_view relative) override;
+  platform::MoveResult moveNoReplace(std::string_view fromDir,
+                                     std::string_view toDir,
+                                     std::string_view relative) override;
+  platform::CopyResult copyReplacing(std::string_view fromDir,
+                                     std::string_view toDir,
+                                     std::string_view relative) override;
+  bool isRootDirectory(std::string_view dir) override;
+  void openListingCache() override;
+  void closeListingCache() override;
+
+ private:
+  void tell(std::string_view call, std::string_view name) {
+    if (before) before(call, name);
+  }
+  platform::FileSystem& real_;
+};
+
+}  // namespace quorvel::testing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_window_wiring.h"
+#include "platform/file_system.h"
+#include "support/fake_desktop.h"
+
+namespace quorvel::testing {
+
+// The program with its window as a survey of mapDir leaves it: MapDir in
+// Label3, the side boxes and the run button enabled, the HD edition shown.
+// The sync box is unticked so that every tick a test sets is its own. Runs on
+// the native file system unless given another.
+class ReadyProgram {
+ public:
+  explicit ReadyProgram(const std::string& mapDir,
+                        platform::FileSystem* fs = nullptr);
+
+  ui::Form1& form() { return program_.form; }
+
+  // A click on "执 行 减 肥".
+  void run();
+
+  // The text of the one message a run shows ("" when none was shown).
+  std::string summary() const;
+
+  FakeDesktop desktop;
+
+ private:
+  std::unique_ptr<platform::FileSystem> native_;
+  Program program_;
+};
+
+// The bytes of a file ("" when it cannot be read).
+std::string contentOf(const std::filesystem::path& path);
+
+// Every regular file under root, relative with '/', with its bytes.
+std::vector<std::pair<std::string, std::string>> filesWithContent(
+    const std::filesystem::path& root);
+
+}  // namespace quorvel::testing
