@@ -23,21 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using platform::CopyResult;
 using platform::MoveResult;
+using testing::contentOf;
 using testing::dir;
 using testing::Entry;
 using testing::file;
 using testing::listFiles;
-
-Entry withContent(std::string path, std::string content) {
-  return Entry{.path = std::move(path), .content = std::move(content)};
-}
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::withContent;
 
 // What the card answers to an atomic no-replace rename, for the log: where
 // it refuses the flag the move takes its fallback.

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using platform::CopyResult;
 using platform::LocalDate;
 using platform::MoveResult;
+using testing::contentOf;
 using testing::dated;
 using testing::dir;
 using testing::Entry;
@@ -27,17 +28,7 @@ using testing::file;
 using testing::listFiles;
 using testing::symlink;
 using testing::TempDir;
-
-Entry withContent(std::string path, std::string content) {
-  return Entry{.path = std::move(path), .content = std::move(content)};
-}
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::withContent;
 
 mode_t modeOf(const fs::path& path) {
   struct stat st {};

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::MoveResult;
+using testing::contentOf;
 using testing::Entry;
 using testing::listFiles;
 
@@ -53,13 +54,6 @@ int fakeRenameat(int a, const char* b, int c, const char* d) {
 }
 const platform::MoveCalls kInjected{fakeRenameat2, fakeLinkat, fakeUnlinkat,
                                     fakeRenameat};
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   using V = std::vector<std::string>;

@@ -18,10 +18,7 @@ using testing::Entry;
 using testing::filesWithContent;
 using testing::listFiles;
 using testing::ReadyProgram;
-
-Entry withContent(std::string path, std::string content) {
-  return Entry{.path = std::move(path), .content = std::move(content)};
-}
+using testing::withContent;
 
 // The card's files in the case its software wrote them, with the bytes of
 // one generation of data.

@@ -28,10 +28,7 @@ using testing::filesWithContent;
 using testing::InstallFixture;
 using testing::listFiles;
 using testing::ReadyProgram;
-
-Entry withContent(std::string path, std::string content) {
-  return Entry{.path = std::move(path), .content = std::move(content)};
-}
+using testing::withContent;
 
 const std::string kSummaryStart = "减肥修改完成后约有";
 const std::string kNotMovedHeading = "\n\n以下文件未能移到备份目录，仍在原处：";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "catalogue/install_layout.h"
@@ -111,6 +112,22 @@ std::vector<std::string> listFiles(const fs::path& root) {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::pair<std::string, std::string>> filesWithContent(
+    const fs::path& root) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& name : listFiles(root)) {
+    out.emplace_back(name, contentOf(root / name));
+  }
+  return out;
 }
 
 ScopedTimeZone::ScopedTimeZone(const char* tz) {

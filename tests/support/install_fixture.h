@@ -40,6 +40,9 @@ struct Entry {
 inline Entry file(std::string path, std::uint64_t size = 0) {
   return Entry{.path = std::move(path), .size = size};
 }
+inline Entry withContent(std::string path, std::string content) {
+  return Entry{.path = std::move(path), .content = std::move(content)};
+}
 inline Entry dated(std::string path, std::string mtime) {
   return Entry{.path = std::move(path), .mtime = std::move(mtime)};
 }
@@ -75,6 +78,13 @@ class InstallFixture {
 
 // Every regular file under root, relative with '/', sorted.
 std::vector<std::string> listFiles(const std::filesystem::path& root);
+
+// The bytes of a file ("" when it cannot be read).
+std::string contentOf(const std::filesystem::path& path);
+
+// Every regular file under root, relative with '/', with its bytes.
+std::vector<std::pair<std::string, std::string>> filesWithContent(
+    const std::filesystem::path& root);
 
 // Sets TZ for the life of the object (and restores it).
 class ScopedTimeZone {

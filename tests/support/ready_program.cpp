@@ -29,20 +29,4 @@ std::string ReadyProgram::summary() const {
                                   : desktop.messages.back().text;
 }
 
-std::string contentOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::pair<std::string, std::string>> filesWithContent(
-    const std::filesystem::path& root) {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const std::string& name : listFiles(root)) {
-    out.emplace_back(name, contentOf(root / name));
-  }
-  return out;
-}
-
 }  // namespace quorvel::testing

@@ -35,11 +35,4 @@ class ReadyProgram {
   Program program_;
 };
 
-// The bytes of a file ("" when it cannot be read).
-std::string contentOf(const std::filesystem::path& path);
-
-// Every regular file under root, relative with '/', with its bytes.
-std::vector<std::pair<std::string, std::string>> filesWithContent(
-    const std::filesystem::path& root);
-
 }  // namespace quorvel::testing
