@@ -87,6 +87,8 @@ struct SelectionCase {
   bool addressBookCopied = false;
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
 const SelectionCase kSelections[] = {
     {"NothingTicked", [](ui::Form1&) {}, {}},
     {"ProvinceWithSyncTakesItsTransitData",
