@@ -105,7 +105,7 @@ WindowDesign makeForm1() {
   c.push_back(control("Text1", K::TextBox, "", {4800, 480, 4935, 270},
                       "欢迎加入本工具的用户交流群，群号见“关于及使用帮助”"));
   ControlDesign label6 = control("Label6", K::Label, "", {6720, 480, 615, 255},
-                                 "Label6", "", kWindowDefault);
+                                 "", "", kWindowDefault);
   label6.visible = false;
   c.push_back(label6);
   c.push_back(control("Frame1", K::Frame, "", {120, 840, 4215, 6255},

@@ -63,7 +63,11 @@ void QtDesktop::setBusy(bool busy) {
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Show the cursor and the window's present state before the long work.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painting at once, not running the event loop: no other event (a close
+    // request among them) may be handled before this handler ends.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible()) window->repaint();
+    }
   } else {
     QApplication::restoreOverrideCursor();
   }
