@@ -50,8 +50,13 @@ class FileSystem {
   // cannot be read.
   virtual std::optional<std::uint64_t> treeSize(std::string_view dir) = 0;
 
-  // Creates one directory level; false when it exists already or fails.
-  virtual bool createDirectory(std::string_view path) = 0;
+  // Whether the directory that is to hold a new directory may be a link: the
+  // user's own directories may, a backup directory on the card may not.
+  enum class Parent { AsGiven, NotALink };
+
+  // Creates one directory level; false when it exists already in any letter
+  // case, or fails.
+  virtual bool createDirectory(std::string_view path, Parent parent) = 0;
 
   // Makes an ordinary file a normal one its owner may write (POSIX: u+w),
   // never through a link.

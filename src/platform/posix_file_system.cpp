@@ -67,7 +67,7 @@ class PosixFileSystem : public FileSystem {
     return sumTreeSize(dir, cache_);
   }
 
-  bool createDirectory(std::string_view path) override {
+  bool createDirectory(std::string_view path, Parent policy) override {
     const auto sep = path.rfind(kSeparator);
     std::string_view base = ".";
     std::string_view name = path;
@@ -76,9 +76,12 @@ class PosixFileSystem : public FileSystem {
       name = path.substr(sep + 1);
     }
     if (!isPlainName(name)) return false;
-    DirCursor parent(cache_, base);
-    // Taken in any letter case counts as taken, as on a card.
-    if (parent.anyNamed(name)) return false;
+    DirCursor parent(cache_, base,
+                     policy == Parent::NotALink ? DirCursor::Base::NotALink
+                                                : DirCursor::Base::MayBeLink);
+    // Taken in any letter case counts as taken, as on a card. A directory
+    // that cannot be listed still gets its attempt.
+    if (parent.listing() && parent.anyNamed(name)) return false;
     const std::string level(name);
     if (::mkdirat(parent.fd(), level.c_str(), 0777) != 0) return false;
     parent.noteAdded(level, DT_DIR);

@@ -52,17 +52,18 @@ std::wstring inside(std::string_view dir, std::string_view relative) {
   }
 }
 
-std::uint64_t walk(const std::wstring& dir) {
+// The bytes under dir; empty when dir itself cannot be listed.
+std::optional<std::uint64_t> walk(const std::wstring& dir) {
   WIN32_FIND_DATAW entry;
   HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &entry);
-  if (h == INVALID_HANDLE_VALUE) return 0;
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::uint64_t total = 0;
   do {
     const std::wstring name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      total += walk(dir + L"\\" + name);
+      total += walk(dir + L"\\" + name).value_or(0);
     } else {
       total += (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
     }
@@ -119,7 +120,11 @@ class WindowsFileSystem : public FileSystem {
     return walk(root);
   }
 
-  bool createDirectory(std::string_view path) override {
+  bool createDirectory(std::string_view path, Parent parent) override {
+    if (parent == Parent::NotALink &&
+        !isPlainDirectory(attributesOf(wide(parentOf(path))))) {
+      return false;
+    }
     return CreateDirectoryW(wide(path).c_str(), nullptr) != 0;
   }
 
@@ -162,15 +167,30 @@ class WindowsFileSystem : public FileSystem {
     if (to.empty() || !isPlainDirectory(attributesOf(wide(toDir)))) {
       return CopyResult::Failed;
     }
-    const std::wstring temporary = to + L".quorvel-tmp";
-    if (!CopyFileW(from.c_str(), temporary.c_str(), FALSE)) {
-      DeleteFileW(temporary.c_str());
+    // A fresh, uniquely named temporary file beside the destination, flushed
+    // to the card before it is renamed over the earlier copy.
+    const std::wstring toParent = wide(parentOf(joinPath(toDir, relative)));
+    wchar_t temporary[MAX_PATH];
+    if (!GetTempFileNameW(toParent.c_str(), L"qvl", 0, temporary)) {
       return CopyResult::Failed;
     }
-    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExW(temporary.c_str(), to.c_str(),
+    const auto discard = [&] {
+      SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(temporary);
+    };
+    if (!CopyFileW(from.c_str(), temporary, FALSE) ||
+        !SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL)) {
+      discard();
+      return CopyResult::Failed;
+    }
+    HANDLE h = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool flushed = h != INVALID_HANDLE_VALUE && FlushFileBuffers(h);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!flushed ||
+        !MoveFileExW(temporary, to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      DeleteFileW(temporary.c_str());
+      discard();
       return CopyResult::Failed;
     }
     return CopyResult::Copied;

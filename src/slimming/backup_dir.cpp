@@ -16,11 +16,16 @@ void MD_DIR(RunContext& run) {
   form.Label6.setCaption(backupDirFor(form.Label3.caption()));
   // Each level on its own: an existing one is fine, and a failure above does
   // not stop the attempt below.
-  fs.createDirectory(form.Label6.caption());
+  // The backup directory lies on the card: nothing is made through it when
+  // it is a link.
+  using Parent = platform::FileSystem::Parent;
+  fs.createDirectory(form.Label6.caption(), Parent::AsGiven);
   fs.createDirectory(
-      platform::joinPath(form.Label6.caption(), catalogue::kPoiDataDir));
+      platform::joinPath(form.Label6.caption(), catalogue::kPoiDataDir),
+      Parent::NotALink);
   fs.createDirectory(
-      platform::joinPath(form.Label6.caption(), catalogue::kPtDataDir));
+      platform::joinPath(form.Label6.caption(), catalogue::kPtDataDir),
+      Parent::NotALink);
 }
 
 void MoveToBackup(RunContext& run, std::string_view relativeName) {

@@ -53,7 +53,8 @@ void addressBookStep(RunContext& run) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
   fs.createDirectory(
-      platform::joinPath(form.Label6.caption(), catalogue::kNaviParamsDir));
+      platform::joinPath(form.Label6.caption(), catalogue::kNaviParamsDir),
+      platform::FileSystem::Parent::NotALink);
   if (!form.Check7.ticked()) return;
   const std::string name = platform::relativeName(
       {catalogue::kNaviParamsDir, catalogue::kAddressBookFile});

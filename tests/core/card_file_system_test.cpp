@@ -21,6 +21,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr auto kAsGiven = platform::FileSystem::Parent::AsGiven;
 using platform::CopyResult;
 using platform::MoveResult;
 using testing::contentOf;
@@ -142,10 +143,11 @@ TEST(Fat32Card, CannotCreateADirectoryWithANonAsciiName) {
   testing::Fat32Card card;
   if (!card.mounted()) GTEST_SKIP() << card.whyNot();
   auto fs = platform::makeNativeFileSystem();
-  EXPECT_FALSE(fs->createDirectory(card.dir() + "/Tarix地图减肥备份"));
+  EXPECT_FALSE(
+      fs->createDirectory(card.dir() + "/Tarix地图减肥备份", kAsGiven));
   EXPECT_TRUE(fs::is_empty(card.dir()));
-  EXPECT_TRUE(fs->createDirectory(card.dir() + "/POI_DATA"));
-  EXPECT_FALSE(fs->createDirectory(card.dir() + "/poi_data"));
+  EXPECT_TRUE(fs->createDirectory(card.dir() + "/POI_DATA", kAsGiven));
+  EXPECT_FALSE(fs->createDirectory(card.dir() + "/poi_data", kAsGiven));
 }
 
 TEST(WriteProtectedCard, MovesCopiesAndDirectoriesFailAndNothingChanges) {
@@ -170,8 +172,9 @@ TEST(WriteProtectedCard, MovesCopiesAndDirectoriesFailAndNothingChanges) {
   EXPECT_EQ(
       fs->copyReplacing(mapDir, backupDir, "NaviParamsFile/AddrParams.cld"),
       CopyResult::Failed);
-  EXPECT_FALSE(fs->createDirectory(card.dir() + "/Tarix地图减肥备份"));
-  EXPECT_FALSE(fs->createDirectory(backupDir + "/PT_DATA"));
+  EXPECT_FALSE(
+      fs->createDirectory(card.dir() + "/Tarix地图减肥备份", kAsGiven));
+  EXPECT_FALSE(fs->createDirectory(backupDir + "/PT_DATA", kAsGiven));
   EXPECT_FALSE(fs->clearAttributes(mapDir, "POI_DATA/POI01.cld"));
   EXPECT_TRUE(fs->isOrdinaryFile(mapDir, "POI_DATA/POI01.cld"));
 

@@ -17,6 +17,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr auto kAsGiven = platform::FileSystem::Parent::AsGiven;
 using platform::CopyResult;
 using platform::LocalDate;
 using platform::MoveResult;
@@ -210,8 +211,11 @@ TEST_F(FileSystemTest, NeverMovesOrCopiesIntoABackupDirectoryThatIsALink) {
   EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), backup,
                                "NaviParamsFile/AddrParams.cld"),
             CopyResult::Failed);
+  EXPECT_FALSE(fs_->createDirectory(backup + "/PT_DATA",
+                                    platform::FileSystem::Parent::NotALink));
   EXPECT_EQ(contentOf(fixture.mapPath() / "POI_DATA/POI01.cld"), "map");
   EXPECT_TRUE(listFiles(elsewhere.path()).empty());
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "PT_DATA"));
 }
 
 TEST_F(FileSystemTest, MoveAcrossDevicesFailsAndCopiesNothing) {
@@ -261,7 +265,6 @@ class TreeSizeTest : public FileSystemTest {
          symlink("loop", "."), symlink("POI_DATA/up", ".."),
          symlink("big", "/proc/kcore")});
     fs::permissions(root_.path(), fs::perms(0755));
-    fs::permissions(root_.path() / "POI_DATA/locked", fs::perms(0));
   }
   std::string mapDir() const { return root_.str(); }
   TempDir root_;
@@ -281,7 +284,9 @@ TEST_F(TreeSizeTest, SkipsWhatItCannotReadEvenForRoot) {
     return (size ? std::to_string(*size) : "none") + " " +
            (locked ? std::to_string(*locked) : "none");
   };
-  const auto result = testing::runUnprivileged(walk);
+  fs::permissions(root_.path() / "POI_DATA/locked", fs::perms(0));
+  // Root reads anything, so the walk runs as an unprivileged user there.
+  const auto result = geteuid() == 0 ? testing::runUnprivileged(walk) : walk();
   ASSERT_TRUE(result) << "could not run the walk as uid "
                       << testing::kUnprivilegedId;
   EXPECT_EQ(*result, std::to_string(1000 + 2345 + 7) + " none");
@@ -310,12 +315,12 @@ TEST_F(FileSystemTest, CreatesOneDirectoryLevel) {
   TempDir root;
   testing::build(root.path(), {dir("poi_data"), file("file")});
   const std::string base = root.str();
-  EXPECT_TRUE(fs_->createDirectory(base + "/Tarix地图减肥备份"));
+  EXPECT_TRUE(fs_->createDirectory(base + "/Tarix地图减肥备份", kAsGiven));
   EXPECT_TRUE(fs::is_directory(root.path() / "Tarix地图减肥备份"));
-  EXPECT_FALSE(fs_->createDirectory(base + "/Tarix地图减肥备份"));
-  EXPECT_FALSE(fs_->createDirectory(base + "/POI_DATA"));
-  EXPECT_FALSE(fs_->createDirectory(base + "/FILE"));
-  EXPECT_FALSE(fs_->createDirectory(base + "/missing/PT_DATA"));
+  EXPECT_FALSE(fs_->createDirectory(base + "/Tarix地图减肥备份", kAsGiven));
+  EXPECT_FALSE(fs_->createDirectory(base + "/POI_DATA", kAsGiven));
+  EXPECT_FALSE(fs_->createDirectory(base + "/FILE", kAsGiven));
+  EXPECT_FALSE(fs_->createDirectory(base + "/missing/PT_DATA", kAsGiven));
   EXPECT_FALSE(fs::exists(root.path() / "POI_DATA"));
 }
 
@@ -430,11 +435,11 @@ TEST_F(FileSystemTest, ListingCacheFollowsTheProgramsOwnChanges) {
             MoveResult::Failed);
   EXPECT_EQ(contentOf(other.path() / "POI_DATA/poi01.CLD"), "b");
 
-  EXPECT_TRUE(fs_->createDirectory(backup + "/PT_DATA"));
+  EXPECT_TRUE(fs_->createDirectory(backup + "/PT_DATA", kAsGiven));
   EXPECT_TRUE(fs_->hasEntryWithPrefix(backup, "pt_"));
   EXPECT_EQ(fs_->moveNoReplace(map, backup, "PT_DATA/pt010000.cld"),
             MoveResult::Moved);
-  EXPECT_TRUE(fs_->createDirectory(backup + "/NaviParamsFile"));
+  EXPECT_TRUE(fs_->createDirectory(backup + "/NaviParamsFile", kAsGiven));
   EXPECT_FALSE(fs_->isOrdinaryFile(backup, "NaviParamsFile/AddrParams.cld"));
   EXPECT_EQ(fs_->copyReplacing(map, backup, "NaviParamsFile/AddrParams.cld"),
             CopyResult::Copied);

@@ -139,6 +139,26 @@ TEST(RunFault, LinksOutOfTheCardAreLeftAlone) {
   EXPECT_EQ(program.summary(), summaryFor(install, "0.00M"));
 }
 
+// A backup directory planted on the card as a link: nothing is moved,
+// copied or created through it, and the summary names what stayed.
+TEST(RunFault, BackupDirectoryThatIsALinkIsNeverEntered) {
+  InstallFixture install({withContent("POI_DATA/POI01.cld", "map"),
+                          withContent("NaviParamsFile/AddrParams.cld", "book")});
+  const fs::path outside = fs::path(install.parent()) / "elsewhere";
+  testing::build(outside, {});
+  fs::create_directory_symlink(outside, install.backupPath());
+  ReadyProgram program(install.mapDir());
+  program.form().Check1[0].setValue(1);
+  program.form().Check7.setValue(1);
+  program.run();
+
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_EQ(contentOf(install.mapPath() / "POI_DATA/POI01.cld"), "map");
+  EXPECT_EQ(program.summary(),
+            summaryFor(install, "0.00M") + kNotMovedHeading +
+                "\nPOI_DATA/POI01.cld\nNaviParamsFile/AddrParams.cld");
+}
+
 // The card goes away in the middle of the run (here: the install directory
 // is moved aside at the first transit move). Nothing is lost, the run goes
 // on to its summary, and the summary leaves out the size it cannot know.

@@ -202,8 +202,8 @@ class InterferingFileSystem : public platform::FileSystem {
     if (beforeTreeSize) beforeTreeSize();
     return real_->treeSize(d);
   }
-  bool createDirectory(std::string_view p) override {
-    return real_->createDirectory(p);
+  bool createDirectory(std::string_view p, Parent parent) override {
+    return real_->createDirectory(p, parent);
   }
   bool clearAttributes(std::string_view d, std::string_view r) override {
     return real_->clearAttributes(d, r);

@@ -26,9 +26,9 @@ std::optional<std::uint64_t> ObservedFileSystem::treeSize(
   return real_.treeSize(dir);
 }
 
-bool ObservedFileSystem::createDirectory(std::string_view path) {
+bool ObservedFileSystem::createDirectory(std::string_view path, Parent parent) {
   tell("createDirectory", path);
-  return real_.createDirectory(path);
+  return real_.createDirectory(path, parent);
 }
 
 bool ObservedFileSystem::clearAttributes(std::string_view dir,
