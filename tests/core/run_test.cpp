@@ -206,6 +206,7 @@ TEST_P(RunSelection, MovesExactlyTheChosenFiles) {
     EXPECT_TRUE(fs::is_directory(install.backupPath() / d)) << d;
   }
   EXPECT_FALSE(program.form().Check6.enabled());
+  EXPECT_FALSE(program.form().Check3.enabled());
   ASSERT_EQ(program.desktop.messages.size(), 1u);
   EXPECT_EQ(program.summary().find("以下文件"), std::string::npos);
 }
@@ -249,13 +250,18 @@ TEST(Run, MovesInTheOrderOfItsSteps) {
 
   std::vector<std::string> calls;
   std::size_t urlsAtCall[2] = {0, 0};
+  std::size_t transfers = 0;
   observed.before = [&](std::string_view call, std::string_view name) {
+    if (call == "createDirectory") {
+      calls.push_back("mkdir " + fs::path(name).filename().string());
+    }
     if (call == "move" || call == "copy") {
       calls.push_back(std::string(call) + " " + std::string(name));
-      if (calls.size() == afterTransit) {
+      ++transfers;
+      if (transfers == afterTransit) {
         urlsAtCall[0] = program.desktop.openedUrls.size();
       }
-      if (calls.size() == afterTransit + 1) {
+      if (transfers == afterTransit + 1) {
         urlsAtCall[1] = program.desktop.openedUrls.size();
       }
     }
@@ -270,8 +276,11 @@ TEST(Run, MovesInTheOrderOfItsSteps) {
   }
   program.run();
 
-  std::vector<std::string> expectedCalls;
+  std::vector<std::string> expectedCalls{
+      "mkdir " + std::string(catalogue::kBackupDirName), "mkdir POI_DATA",
+      "mkdir PT_DATA"};
   for (const std::string& n : expected) expectedCalls.push_back("move " + n);
+  expectedCalls.push_back("mkdir NaviParamsFile");
   expectedCalls.push_back("copy NaviParamsFile/AddrParams.cld");
   EXPECT_EQ(calls, expectedCalls);
   EXPECT_EQ(urlsAtCall[0], 0u);
