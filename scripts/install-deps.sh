@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorvel needs, when any is missing.
 #   install-deps.sh run    build and start the program
-#   install-deps.sh test   also everything the tests use
+#   install-deps.sh windows  the Windows cross toolchain and Wine
+#   install-deps.sh test   also everything the tests use (Windows included)
 #   install-deps.sh bench  also the benchmark tools
 set -euo pipefail
 
@@ -10,13 +11,21 @@ run_packages=(build-essential cmake ninja-build qt6-base-dev
 test_packages=(libgtest-dev libgmock-dev exfatprogs exfat-fuse dosfstools
   fusefat fuse3 util-linux xvfb xauth imagemagick)
 bench_packages=(libbenchmark-dev hyperfine strace coreutils)
+# Quorvel.exe: MinGW-w64 with POSIX threads; Qt for Windows is built from
+# Debian's own qt6-base source (dpkg-dev unpacks it) with the host Qt's tools;
+# Wine runs the tests and the program, xdotool clicks it.
+windows_packages=(build-essential cmake ninja-build qt6-base-dev
+  qt6-base-dev-tools qt6-translations-l10n dpkg-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest
+  wine wine64 xvfb xauth xdotool imagemagick fonts-arphic-uming)
 
 wanted=("${run_packages[@]}")
 case "${1:-run}" in
   run) ;;
-  test) wanted+=("${test_packages[@]}") ;;
+  windows) wanted+=("${windows_packages[@]}") ;;
+  test) wanted+=("${test_packages[@]}" "${windows_packages[@]}") ;;
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+  *) echo "usage: $0 run|windows|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

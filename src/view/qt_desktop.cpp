@@ -2,13 +2,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
-#include <QUrl>
 
+#include "view/desktop_shell.h"
 #include "view/qt_text.h"
 
 namespace quorvel::view {
@@ -21,14 +18,14 @@ std::string directoryBytes(const QString& path) {
          !QDir(clean).isRoot()) {
     clean.chop(1);
   }
-  return toBytes(QFile::encodeName(clean));
+  // UTF-8 on every platform, as the core reads paths: never the local 8-bit
+  // encoding, which is the ANSI code page on Windows.
+  return toBytes(clean.toUtf8());
 }
 
 std::string QtDesktop::browseDirectory(std::string_view prompt) {
   if (ending_) return {};
-  const QString chosen = QFileDialog::getExistingDirectory(
-      mainWindow_, toQString(prompt), QString(), QFileDialog::ShowDirsOnly);
-  return directoryBytes(chosen);
+  return directoryBytes(chooseDirectory(mainWindow_, toQString(prompt)));
 }
 
 void QtDesktop::showMessage(std::string_view text, std::string_view title,
@@ -44,7 +41,7 @@ void QtDesktop::showMessage(std::string_view text, std::string_view title,
 }
 
 void QtDesktop::openUrl(std::string_view url) {
-  QDesktopServices::openUrl(QUrl(toQString(url)));
+  openInBrowser(mainWindow_, toQString(url));
 }
 
 void QtDesktop::endProgram() {
@@ -55,8 +52,9 @@ void QtDesktop::endProgram() {
 }
 
 std::string QtDesktop::programDirectory() {
-  return toBytes(QFile::encodeName(
-      QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+  return toBytes(
+      QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
+          .toUtf8());
 }
 
 void QtDesktop::setBusy(bool busy) {

@@ -30,7 +30,7 @@ class QtDesktop : public platform::DesktopServices {
 };
 
 // A chosen directory as the survey takes it: no trailing separator unless it
-// is a root, in the platform's separators, as the file system's bytes.
+// is a root, in the platform's separators, as UTF-8.
 std::string directoryBytes(const QString& path);
 
 }  // namespace quorvel::view

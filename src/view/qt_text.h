@@ -26,7 +26,8 @@ inline QColor toQColor(ui::Rgb rgb) {
   return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-// Asks for 宋体 under both of its names, then for the Song/Ming fonts that
+// Asks for 宋体 under both of its names, then for the CJK fonts that Windows
+// ships where SimSun is not installed, then for the Song/Ming fonts that
 // Linux distributions ship, so that Latin letters too keep a Song font's
 // half-width metrics instead of falling back to a wider sans serif.
 inline QFont toQFont(const ui::FontDesign& design) {
@@ -34,7 +35,9 @@ inline QFont toQFont(const ui::FontDesign& design) {
   const QString family = toQString(design.family);
   QStringList families{family};
   if (family == QStringLiteral("宋体")) {
-    families << QStringLiteral("SimSun") << QStringLiteral("AR PL UMing CN")
+    families << QStringLiteral("SimSun") << QStringLiteral("NSimSun")
+             << QStringLiteral("Microsoft YaHei")
+             << QStringLiteral("AR PL UMing CN")
              << QStringLiteral("Noto Serif CJK SC");
   }
   font.setFamilies(families);

@@ -1,14 +1,12 @@
 #include "view/qt_translations.h"
 
-#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace quorvel::view {
 
 bool installChineseQtTranslations(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);
-  if (!translator->load(QStringLiteral("qtbase_zh_CN"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) {
     delete translator;
     return false;
   }

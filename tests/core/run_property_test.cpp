@@ -17,6 +17,7 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
+#include "platform/path.h"
 #include "support/install_fixture.h"
 #include "support/ready_program.h"
 
@@ -105,7 +106,11 @@ class Generator {
   }
 
   std::string bytes() {
-    std::string s = "#" + std::to_string(serial_++) + ":";
+    // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on
+    // "literal" + std::string.
+    std::string s = "#";
+    s += std::to_string(serial_++);
+    s += ':';
     const int n = std::uniform_int_distribution<int>(0, 48)(rng_);
     for (int i = 0; i < n; ++i) {
       s.push_back(
@@ -129,7 +134,9 @@ void addLevel(Generator& g, std::vector<testing::Entry>& out,
     const std::string path =
         (dirName.empty() ? "" : dirName + "/") + g.respelled(name);
     if (oddEntries && g.chance(0.08)) {
-      out.push_back(testing::symlink(path, outsideFile.string()));
+      if (testing::fileLinksFaithful()) {
+        out.push_back(testing::symlink(path, testing::utf8(outsideFile)));
+      }
     } else if (oddEntries && g.chance(0.04)) {
       out.push_back(testing::dir(path));
     } else {
@@ -187,7 +194,10 @@ std::vector<std::string> namedInSummary(const std::string& text,
     if (line.starts_with("……共 ")) {
       *counted = std::stoul(line.substr(std::string("……共 ").size()));
     } else {
-      names.push_back(line);
+      // Named with the platform's separator; compared with '/'.
+      std::string name = line;
+      std::replace(name.begin(), name.end(), platform::kSeparator, '/');
+      names.push_back(name);
     }
     if (end == std::string::npos) break;
     start = end + 1;
@@ -228,7 +238,7 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
     SCOPED_TRACE("seed " + std::to_string(kSeed) + ", iteration " +
                  std::to_string(iteration));
     testing::InstallFixture install({});
-    const fs::path outside = fs::path(install.parent()) / "outside";
+    const fs::path outside = testing::u8path(install.parent()) / "outside";
     testing::build(outside, {testing::Entry{.path = "target", .content = "x"}});
 
     std::vector<testing::Entry> card;
@@ -334,6 +344,10 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
                 expectedNamed);
     }
     if (HasFailure()) break;
+  }
+  if (!testing::fileLinksFaithful()) {
+    GTEST_SKIP() << "ran without links to files: "
+                 << testing::linkGap({testing::symlink("link", "file")});
   }
 }
 

@@ -3,7 +3,6 @@
 #include "slimming/run.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "catalogue/transit_cities.h"
 #include "main_window_wiring.h"
 #include "platform/native_file_system.h"
+#include "platform/path.h"
 #include "support/fake_desktop.h"
 #include "support/install_fixture.h"
 #include "support/observed_file_system.h"
@@ -253,7 +253,8 @@ TEST(Run, MovesInTheOrderOfItsSteps) {
   std::size_t transfers = 0;
   observed.before = [&](std::string_view call, std::string_view name) {
     if (call == "createDirectory") {
-      calls.push_back("mkdir " + fs::path(name).filename().string());
+      calls.push_back("mkdir " +
+                      std::string(name.substr(name.rfind('/') + 1)));
     }
     if (call == "move" || call == "copy") {
       calls.push_back(std::string(call) + " " + std::string(name));
@@ -377,7 +378,7 @@ TEST(Run, LeavesTheWindowAsAUsedUpSelection) {
   EXPECT_EQ(f.Check6.value(), 1);
   EXPECT_FALSE(f.Command2.enabled());
   EXPECT_EQ(f.Label6.caption(),
-            install.parent() + "/" + std::string(catalogue::kBackupDirName));
+            platform::joinPath(install.parent(), catalogue::kBackupDirName));
   EXPECT_EQ(f.Text2.caption(), ui::kHomePage);
   EXPECT_EQ(f.provinceCounter, 0);
   // Untouched by the run.
@@ -416,7 +417,7 @@ TEST(Run, SummaryGivesTheSizeLeftAndTheBackupDirectory) {
   program.run();
   EXPECT_EQ(program.summary(),
             "减肥修改完成后约有1,234.50M，减肥处理的文件已经移动到" +
-                install.parent() + "/Tarix地图减肥备份目录下！");
+                platform::joinPath(install.parent(), "Tarix地图减肥备份目录下！"));
 }
 
 TEST(Run, BackupDirectoryLiesBesideTheInstallDirectoryWhateverItsName) {
@@ -425,7 +426,7 @@ TEST(Run, BackupDirectoryLiesBesideTheInstallDirectoryWhateverItsName) {
     ReadyProgram program(install.mapDir());
     program.run();
     EXPECT_EQ(program.form().Label6.caption(),
-              install.parent() + "/Tarix地图减肥备份")
+              platform::joinPath(install.parent(), "Tarix地图减肥备份"))
         << name;
     EXPECT_TRUE(fs::is_directory(install.backupPath() / "POI_DATA")) << name;
     EXPECT_TRUE(fs::is_directory(install.backupPath() / "PT_DATA")) << name;
@@ -441,9 +442,8 @@ TEST(Run, ReadOnlyFileIsMovedAndWritableInTheBackup) {
   program.run();
   const fs::path moved = install.backupPath() / "NAVIIMG01.CLD";
   ASSERT_TRUE(fs::exists(moved));
-  struct stat st {};
-  ASSERT_EQ(stat(moved.c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+  EXPECT_NE(fs::status(moved).permissions() & fs::perms::owner_write,
+            fs::perms::none);
   EXPECT_EQ(testing::contentOf(moved), "bytes of NAVIIMG01.CLD");
 }
 
@@ -507,7 +507,7 @@ TEST(Run, AfterARealSurvey) {
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text,
             "减肥修改完成后约有0.25M，减肥处理的文件已经移动到" +
-                install.parent() + "/Tarix地图减肥备份目录下！");
+                platform::joinPath(install.parent(), "Tarix地图减肥备份目录下！"));
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST(StartUp, CurrentDirectoryBoxFollowsTheMarkerInTheProgramDirectory) {
        {testing::file("real.dll"), testing::symlink("NaviOne.dll", "real.dll")},
        false},
   };
+  testing::CaseSkips skips;
   for (const auto& c : cases) {
+    if (skips.skip(c.what, c.entries)) continue;
     testing::TempDir dir;
     testing::build(dir.path(), c.entries);
     testing::FakeDesktop desktop;
@@ -112,6 +114,7 @@ TEST(StartUp, CurrentDirectoryBoxFollowsTheMarkerInTheProgramDirectory) {
     program.start();
     EXPECT_EQ(program.form.Check20.enabled(), c.enabled) << c.what;
   }
+  if (!skips.empty()) GTEST_SKIP() << skips.why();
 }
 
 TEST(StartUp, ResetKeepsTicksAndTheCurrentDirectoryTick) {

@@ -2,6 +2,8 @@
 // survey tests read back from its main window.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/native_file_system.h"
 #include "support/fake_desktop.h"
+#include "support/install_fixture.h"
 
 namespace quorvel::testing {
 
@@ -72,5 +75,30 @@ inline int selectedEdition(ui::Form1& form) {
   }
   return which;
 }
+
+inline constexpr const char* kRootDirectory =
+    "本工具不支持地图文件在根目录的方式！请建立一个目录将地图文件放置其中，"
+    "再运行本工具！";
+
+inline RecordedMessage plain(const char* text) {
+  return {text, "Quorvel", platform::MessageIcon::None};
+}
+inline RecordedMessage warning(const char* text) {
+  return {text, "Quorvel", platform::MessageIcon::Warning};
+}
+
+// Province rows, transit rows and the run button as the reset leaves them.
+inline void expectReset(ui::Form1& form) {
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_FALSE(form.Check1[i].enabled()) << i;
+    EXPECT_FALSE(form.Check4[i].enabled()) << i;
+  }
+  EXPECT_FALSE(form.Check6.enabled());
+  EXPECT_FALSE(form.Command2.enabled());
+}
+
+inline const std::vector<Entry> kGoodInstall = {
+    dated("NaviOne.dll", "2011-10-20 10:00"), file("POI_DATA/POI01.CLD", 10),
+    file("PT_DATA/pt010000.cld"), file("NAVIIMG01.CLD")};
 
 }  // namespace quorvel::testing

@@ -126,7 +126,9 @@ TEST(SurveyInventory, EnablesTheRowsOfWhatIsPresent) {
        {file("POI_DATA/POI01.CLD", 1234 * kMiB + kMiB / 2)},
        {.provinces = {0}, .size = "1,234.50M"}},
   };
+  testing::CaseSkips skips;
   for (const InventoryCase& c : cases) {
+    if (skips.skip(c.name, c.entries)) continue;
     SCOPED_TRACE(c.name);
     std::vector<Entry> entries = c.entries;
     entries.push_back(autumnMarker());
@@ -137,6 +139,7 @@ TEST(SurveyInventory, EnablesTheRowsOfWhatIsPresent) {
     EXPECT_TRUE(app.desktop.messages.empty());
     expectShown(app.form(), c.shown);
   }
+  if (!skips.empty()) GTEST_SKIP() << skips.why();
 }
 
 TEST(SurveyInventory, FullInstallOffersEveryRowButHongKongTransit) {

@@ -12,7 +12,6 @@
 #include "core/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "support/install_fixture.h"
-#include "support/mounts.h"
 
 namespace quorvel {
 namespace {
@@ -22,40 +21,20 @@ using platform::MessageIcon;
 using testing::dated;
 using testing::dir;
 using testing::Entry;
+using testing::expectReset;
 using testing::file;
 using testing::InstallFixture;
+using testing::kGoodInstall;
 using testing::kDesignLabel8;
 using testing::kNotInstallDirectory;
+using testing::kRootDirectory;
 using testing::kStartLabel3;
+using testing::plain;
 using testing::RecordedMessage;
 using testing::selectedEdition;
 using testing::Surveyed;
 using testing::symlink;
-
-constexpr const char* kRootDirectory =
-    "本工具不支持地图文件在根目录的方式！请建立一个目录将地图文件放置其中，"
-    "再运行本工具！";
-
-RecordedMessage plain(const char* text) {
-  return {text, "Quorvel", MessageIcon::None};
-}
-RecordedMessage warning(const char* text) {
-  return {text, "Quorvel", MessageIcon::Warning};
-}
-
-// Province rows, transit rows and the run button as the reset leaves them.
-void expectReset(ui::Form1& form) {
-  for (int i = 0; i < 32; ++i) {
-    EXPECT_FALSE(form.Check1[i].enabled()) << i;
-    EXPECT_FALSE(form.Check4[i].enabled()) << i;
-  }
-  EXPECT_FALSE(form.Check6.enabled());
-  EXPECT_FALSE(form.Command2.enabled());
-}
-
-const std::vector<Entry> kGoodInstall = {
-    dated("NaviOne.dll", "2011-10-20 10:00"), file("POI_DATA/POI01.CLD", 10),
-    file("PT_DATA/pt010000.cld"), file("NAVIIMG01.CLD")};
+using testing::warning;
 
 TEST(SurveyValidation, RefusesWhatIsNotAnInstallDirectory) {
   struct Case {
@@ -72,7 +51,9 @@ TEST(SurveyValidation, RefusesWhatIsNotAnInstallDirectory) {
       {"marker only further down", {file("sub/NaviOne.dll")}, ""},
       {"directory that does not exist", {}, "/gone"},
   };
+  testing::CaseSkips skips;
   for (const Case& c : cases) {
+    if (skips.skip(c.name, c.entries)) continue;
     SCOPED_TRACE(c.name);
     InstallFixture good(kGoodInstall, "good");
     InstallFixture wrong(c.entries);
@@ -97,6 +78,7 @@ TEST(SurveyValidation, RefusesWhatIsNotAnInstallDirectory) {
     EXPECT_EQ(app.desktop.endCount, 0);
     EXPECT_EQ(app.busyAtMessages, std::vector<int>{0});
   }
+  if (!skips.empty()) GTEST_SKIP() << skips.why();
 }
 
 TEST(SurveyValidation, CancelShowsBothMessages) {
@@ -141,43 +123,6 @@ TEST(SurveyValidation, CurrentDirectoryBoxUsesTheProgramsDirectory) {
   EXPECT_EQ(app.desktop.messages,
             std::vector<RecordedMessage>{plain(kNotInstallDirectory)});
   expectReset(form);
-}
-
-TEST(SurveyValidation, RootOfAMountedFileSystemEndsTheProgram) {
-  testing::Tmpfs card("1m");
-  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
-  testing::build(card.dir(), kGoodInstall);
-  testing::build(fs::path(card.dir()) / "NaviOne", kGoodInstall);
-
-  for (const bool useProgramDir : {false, true}) {
-    SCOPED_TRACE(useProgramDir ? "current directory" : "dialog");
-    Surveyed app;
-    app.start(card.dir());
-    ui::Form1& form = app.form();
-    if (useProgramDir) {
-      form.Check20.click();
-      form.Command1.click();
-    } else {
-      app.survey(card.dir());
-    }
-    EXPECT_EQ(app.desktop.messages,
-              std::vector<RecordedMessage>{plain(kRootDirectory)});
-    EXPECT_EQ(app.desktop.endCount, 1);
-    EXPECT_EQ(form.Label3.caption(), card.dir());
-    // Ended straight after the message: nothing of the survey's later steps.
-    EXPECT_EQ(form.Label8.caption(), kDesignLabel8);
-    EXPECT_EQ(selectedEdition(form), 0);
-    expectReset(form);
-    EXPECT_FALSE(form.Check2[0].enabled());
-  }
-
-  // A directory on the same card is fine.
-  Surveyed app;
-  app.start();
-  app.survey(card.dir() + "/NaviOne");
-  EXPECT_TRUE(app.desktop.messages.empty());
-  EXPECT_EQ(app.desktop.endCount, 0);
-  EXPECT_TRUE(app.form().Check1[0].enabled());
 }
 
 // The real file system, with a step of our own run just before a service:

@@ -5,9 +5,15 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel::testing {
+
+// Paths between the tests and the program are UTF-8 bytes. A std::string
+// would go through the ANSI code page on Windows, so convert with these.
+std::filesystem::path u8path(std::string_view utf8);
+std::string utf8(const std::filesystem::path& path);
 
 // A fresh directory under the system's temporary directory, removed (with
 // write permission restored) when the object goes.
@@ -19,7 +25,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
+  std::string str() const { return utf8(path_); }
 
  private:
   std::filesystem::path path_;
@@ -33,8 +39,10 @@ struct Entry {
   std::uint64_t size = 0;              // sparse beyond the content
   std::string content{};               // written first
   std::optional<std::string> mtime{};  // "YYYY-MM-DD HH:MM", local time
-  std::string linkTarget{};            // for symlinks
-  bool readOnly = false;               // mode 0444
+  std::string linkTarget{};            // for symlinks, '/' between levels
+  bool readOnly = false;               // mode 0444; the read-only attribute
+  bool hidden = false;                 // Windows only
+  bool system = false;                 // Windows only
 };
 
 inline Entry file(std::string path, std::uint64_t size = 0) {
@@ -55,6 +63,30 @@ inline Entry symlink(std::string path, std::string target) {
                .linkTarget = std::move(target)};
 }
 
+// Where this platform cannot make entries faithfully, why; "" where it can.
+// Under Wine a link to a file shows as a plain file (and is followed), so a
+// case holding one tests Wine, not Windows.
+std::string linkGap(const std::vector<Entry>& entries);
+inline bool fileLinksFaithful() { return linkGap({symlink("a", "b")}).empty(); }
+
+// The cases of a table that could not run here, told when the test ends:
+//   if (skips.skip(c.name, c.entries)) continue;  ...
+//   if (!skips.empty()) GTEST_SKIP() << skips.why();
+class CaseSkips {
+ public:
+  bool skip(const std::string& name, const std::vector<Entry>& entries) {
+    const std::string why = linkGap(entries);
+    if (why.empty()) return false;
+    why_ += (why_.empty() ? "" : "; ") + name + ": " + why;
+    return true;
+  }
+  bool empty() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string why_;
+};
+
 // Creates the entries under root (parents made as needed).
 void build(const std::filesystem::path& root,
            const std::vector<Entry>& entries);
@@ -66,8 +98,10 @@ class InstallFixture {
   explicit InstallFixture(const std::vector<Entry>& entries,
                           std::string name = "NaviOne");
 
-  std::string mapDir() const { return (parent_.path() / name_).string(); }
-  std::filesystem::path mapPath() const { return parent_.path() / name_; }
+  std::string mapDir() const { return utf8(mapPath()); }
+  std::filesystem::path mapPath() const {
+    return parent_.path() / u8path(name_);
+  }
   std::filesystem::path backupPath() const;
   std::string parent() const { return parent_.str(); }
 
@@ -86,7 +120,9 @@ std::string contentOf(const std::filesystem::path& path);
 std::vector<std::pair<std::string, std::string>> filesWithContent(
     const std::filesystem::path& root);
 
-// Sets TZ for the life of the object (and restores it).
+// Sets TZ for the life of the object (and restores it). On Windows a
+// process keeps the zone it started in, so this does nothing there: dates are
+// then made and read in that one zone.
 class ScopedTimeZone {
  public:
   explicit ScopedTimeZone(const char* tz);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,9 @@ namespace quorvel::testing {
 
 // Passes every call on to a real file system, after telling `before` the
 // call's name ("move", "copy", "clearAttributes", "createDirectory",
-// "treeSize", ...) and its relative name or path. Lets a test see the order
-// of moves, or change the disk at a chosen call.
+// "treeSize", ...) and its relative name or path, with '/' between levels on
+// every platform. Lets a test see the order of moves, or change the disk at a
+// chosen call.
 class ObservedFileSystem : public platform::FileSystem {
  public:
   explicit ObservedFileSystem(platform::FileSystem& real) : real_(real) {}
@@ -40,7 +42,10 @@ class ObservedFileSystem : public platform::FileSystem {
 
  private:
   void tell(std::string_view call, std::string_view name) {
-    if (before) before(call, name);
+    if (!before) return;
+    std::string generic(name);
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    before(call, generic);
   }
   platform::FileSystem& real_;
 };

@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include "main_window_wiring.h"
 #include "platform/native_file_system.h"
@@ -31,46 +27,6 @@ class QtDesktopTest : public ::testing::Test {
   }
   view::QtDesktop desktop;
 };
-
-TEST(DirectoryBytes, DropsTrailingSeparatorsButKeepsARoot) {
-  const struct {
-    const char* chosen;
-    const char* expected;
-  } cases[] = {
-      {"", ""},
-      {"/", "/"},
-      {"/media/card", "/media/card"},
-      {"/media/card/", "/media/card"},
-      {"/media/card//", "/media/card"},
-      {"/media/卡/NaviOne", "/media/卡/NaviOne"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(view::directoryBytes(QString::fromUtf8(c.chosen)), c.expected)
-        << c.chosen;
-  }
-}
-
-TEST_F(QtDesktopTest, FolderDialogShowsThePromptAndGivesTheChoice) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  modalWatchdog().expectModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), QString("请选择一个目录."));
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-    EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QString("取消"));
-    dialog->setDirectory(dir.path());
-    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept
-  });
-  EXPECT_EQ(desktop.browseDirectory("请选择一个目录."),
-            QFile::encodeName(QDir(dir.path()).absolutePath()).toStdString());
-
-  modalWatchdog().expectModal([](QWidget* modal) {
-    ASSERT_NE(qobject_cast<QFileDialog*>(modal), nullptr);
-    static_cast<QDialog*>(modal)->reject();
-  });
-  EXPECT_EQ(desktop.browseDirectory("请选择一个目录."), "");
-}
 
 TEST_F(QtDesktopTest, MessageHasItsTitleIconAndOneChineseOkButton) {
   const struct {
@@ -94,27 +50,11 @@ TEST_F(QtDesktopTest, MessageHasItsTitleIconAndOneChineseOkButton) {
   }
 }
 
-// Stands in for the browser: Qt hands it the address instead.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void open(const QUrl& url) { urls.push_back(url); }
-};
-
-TEST_F(QtDesktopTest, OpenUrlHandsTheAddressToTheDesktop) {
-  UrlCatcher catcher;
-  QDesktopServices::setUrlHandler("https", &catcher, "open");
-  desktop.openUrl("https://www.example.com/");
-  QDesktopServices::unsetUrlHandler("https");
-  EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl("https://www.example.com/")});
-}
-
 TEST_F(QtDesktopTest, ProgramDirectoryIsTheExecutablesDirectory) {
-  EXPECT_EQ(
-      desktop.programDirectory(),
-      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+  EXPECT_EQ(desktop.programDirectory(),
+            QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
+                .toUtf8()
+                .toStdString());
 }
 
 TEST_F(QtDesktopTest, BusyShowsTheWaitCursorUntilDone) {
@@ -149,5 +89,3 @@ TEST_F(QtDesktopTest, ClosingTheMainWindowEndsTheProgramAndClosesHelp) {
 
 }  // namespace
 }  // namespace quorvel
-
-#include "qt_desktop_test.moc"

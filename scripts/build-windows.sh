@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds Quorvel.exe for Windows, one portable file:
+# build/windows/app/Quorvel.exe. With --tests, also the tests built for
+# Windows (scripts/test-windows.sh runs them under Wine).
+# The first run on a machine builds Qt for Windows once (see
+# build-qt-windows.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh windows
+tests=OFF
+prefix=$(scripts/build-qt-windows.sh | tail -1)
+if [[ "${1:-}" == --tests ]]; then
+  tests=ON
+  prefix="$prefix;$(scripts/build-gtest-windows.sh | tail -1)"
+fi
+jobs=$(nproc)
+
+# The file icon is the window icon, drawn by the program's own code: on this
+# machine, by the Linux build.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQUORVEL_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release -j"$jobs" --target write_icon_file >/dev/null
+mkdir -p build/windows
+QT_QPA_PLATFORM=offscreen build/release/app/write_icon_file \
+  build/windows/Quorvel.ico
+
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_PREFIX_PATH="$prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+  -DQUORVEL_WINDOWS_ICON="$PWD/build/windows/Quorvel.ico" \
+  -DQUORVEL_BUILD_TESTS="$tests" >/dev/null
+cmake --build build/windows -j"$jobs"
+echo "Quorvel.exe: build/windows/app/Quorvel.exe ($(stat -c %s build/windows/app/Quorvel.exe) bytes)"
