@@ -219,6 +219,22 @@ class InterferingFileSystem : public platform::FileSystem {
   bool isRootDirectory(std::string_view d) override {
     return real_->isRootDirectory(d);
   }
+  std::vector<std::string> ordinaryFilesNamed(std::string_view d,
+                                              std::string_view r) override {
+    return real_->ordinaryFilesNamed(d, r);
+  }
+  std::optional<platform::DirectoryId> directoryId(
+      std::string_view d) override {
+    return real_->directoryId(d);
+  }
+  std::optional<platform::DirectoryId> pinDirectory(
+      std::string_view d) override {
+    return real_->pinDirectory(d);
+  }
+  void unpinDirectories() override { real_->unpinDirectories(); }
+  bool liesWithin(std::string_view d, const platform::DirectoryId& a) override {
+    return real_->liesWithin(d, a);
+  }
   void openListingCache() override { real_->openListingCache(); }
   void closeListingCache() override { real_->closeListingCache(); }
 

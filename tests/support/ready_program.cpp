@@ -14,6 +14,7 @@ ReadyProgram::ReadyProgram(const std::string& mapDir, platform::FileSystem* fs)
   program_.start();
   ui::Form1& f = program_.form;
   f.Label3.setCaption(mapDir);
+  f.surveyedDirectory = (fs ? *fs : *native_).directoryId(mapDir);
   f.Check16.setValue(0);
   f.Option2.select();
   f.Check3.setEnabled(true);
