@@ -52,9 +52,8 @@ void dangerRoadStep(RunContext& run) {
 void addressBookStep(RunContext& run) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
-  fs.createDirectory(
-      platform::joinPath(form.Label6.caption(), catalogue::kNaviParamsDir),
-      platform::FileSystem::Parent::NotALink);
+  fs.createDirectory(form.Label6.caption(), catalogue::kNaviParamsDir,
+                     platform::LinkPolicy::NotALink);
   if (!form.Check7.ticked()) return;
   const std::string name = platform::relativeName(
       {catalogue::kNaviParamsDir, catalogue::kAddressBookFile});
