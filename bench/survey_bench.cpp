@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "main_window_wiring.h"
 #include "platform/desktop_services.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
+#include "program.h"
 
 namespace {
 

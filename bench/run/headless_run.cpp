@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "main_window_wiring.h"
 #include "platform/desktop_services.h"
 #include "platform/native_file_system.h"
+#include "program.h"
 
 namespace {
 

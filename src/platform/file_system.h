@@ -35,6 +35,11 @@ struct DirectoryId {
 
 enum class CopyResult { Copied, SourceAbsent, Failed };
 
+// Whether a directory given to a service may itself be a link: the user's own
+// directories may, a backup directory on the card may not. Levels below it
+// are never followed through a link either way.
+enum class LinkPolicy { MayBeLink, NotALink };
+
 // The file-system services of the tool. Names below are given as a directory
 // taken as it is (the user's choice) and a name relative to it whose levels,
 // joined with kSeparator, are each matched without regard to letter case,
@@ -70,13 +75,11 @@ class FileSystem {
   // when dir itself cannot be read.
   virtual std::optional<std::uint64_t> treeSize(std::string_view dir) = 0;
 
-  // Whether the directory that is to hold a new directory may be a link: the
-  // user's own directories may, a backup directory on the card may not.
-  enum class Parent { AsGiven, NotALink };
-
-  // Creates one directory level; false when it exists already in any letter
-  // case, or fails.
-  virtual bool createDirectory(std::string_view path, Parent parent) = 0;
+  // Creates the directory name (one level) in dir; false when it exists
+  // already in any letter case, or fails. policy says whether dir itself may
+  // be a link.
+  virtual bool createDirectory(std::string_view dir, std::string_view name,
+                               LinkPolicy policy) = 0;
 
   // Readies an ordinary file for its move, never through a link. On Windows
   // it becomes a normal file (read-only, hidden, system, archive off). A

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "platform/listing_cache.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "platform/posix_lookup.h"
@@ -31,7 +30,7 @@ class PosixFileSystem : public FileSystem {
       std::string_view dir, std::string_view relative) override {
     const auto levels = splitLevels(relative);
     DirCursor parent(cache_, dir);
-    if (!levels || !parent.descendAll(*levels)) return {};
+    if (!levels || !parent.descendAllButLast(*levels)) return {};
     std::vector<std::string> names = parent.allNamed(levels->back());
     const std::string above = parentOf(relative);
     for (std::string& name : names) {
@@ -47,12 +46,7 @@ class PosixFileSystem : public FileSystem {
     if (!entries) return false;
     for (DirEntry& e : *entries) {
       if (!startsWithIgnoringCase(e.name, prefix)) continue;
-      if (e.type == DT_UNKNOWN) {
-        struct stat st;
-        if (::fstatat(cursor.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW))
-          continue;
-        e.type = IFTODT(st.st_mode);
-      }
+      if (e.type == DT_UNKNOWN && !statEntry(cursor.fd(), e)) continue;
       if (e.type == DT_REG || e.type == DT_DIR) return true;
     }
     return false;
@@ -85,18 +79,10 @@ class PosixFileSystem : public FileSystem {
     return sumTreeSize(dir, cache_);
   }
 
-  bool createDirectory(std::string_view path, Parent policy) override {
-    const auto sep = path.rfind(kSeparator);
-    std::string_view base = ".";
-    std::string_view name = path;
-    if (sep != std::string_view::npos) {
-      base = path.substr(0, sep);
-      name = path.substr(sep + 1);
-    }
+  bool createDirectory(std::string_view dir, std::string_view name,
+                       LinkPolicy policy) override {
     if (!isPlainName(name)) return false;
-    DirCursor parent(cache_, base,
-                     policy == Parent::NotALink ? DirCursor::Base::NotALink
-                                                : DirCursor::Base::MayBeLink);
+    DirCursor parent(cache_, dir, policy);
     // Taken in any letter case counts as taken, as on a card. A directory
     // that cannot be listed still gets its attempt.
     if (parent.listing() && parent.anyNamed(name)) return false;
@@ -183,8 +169,8 @@ class PosixFileSystem : public FileSystem {
   std::optional<DirCursor::Match> findRegular(DirCursor& parent,
                                               std::string_view relative) {
     const auto levels = splitLevels(relative);
-    if (!levels || !parent.descendAll(*levels)) return std::nullopt;
-    return parent.find(levels->back(), Kind::Regular);
+    if (!levels) return std::nullopt;
+    return platform::findRegular(parent, *levels);
   }
 
   static DirectoryId idOf(const struct stat& st) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,23 @@ UniqueFd createTemporary(int dirfd, std::string& name) {
   return UniqueFd();
 }
 
+// The ordinary file a move or a copy starts from, and the directory it is
+// in; no match when there is none.
+struct Source {
+  Source(ListingCache& cache, std::string_view fromDir,
+         std::string_view relative)
+      : levels(splitLevels(relative)), dir(cache, fromDir) {
+    if (!levels) return;
+    name = levels->back();
+    match = findRegular(dir, *levels);
+  }
+
+  std::optional<std::vector<std::string_view>> levels;
+  std::string name;  // the last level, spelled as the caller gives it
+  DirCursor dir;
+  std::optional<DirCursor::Match> match;
+};
+
 }  // namespace
 
 int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
@@ -157,35 +175,31 @@ const MoveCalls& systemMoveCalls() {
 MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
                              std::string_view toDir, std::string_view relative,
                              const MoveCalls& calls) {
-  const auto levels = splitLevels(relative);
-  if (!levels) return MoveResult::SourceAbsent;
-  const std::string name(levels->back());
-
-  DirCursor from(cache, fromDir);
-  if (!from.descendAll(*levels)) {
-    return from.unreadable() ? MoveResult::DirectoryUnreadable
-                             : MoveResult::SourceAbsent;
+  Source source(cache, fromDir, relative);
+  if (!source.match) {
+    return source.levels && source.dir.unreadable()
+               ? MoveResult::DirectoryUnreadable
+               : MoveResult::SourceAbsent;
   }
-  const auto source = from.find(name, Kind::Regular);
-  if (!source) {
-    return from.unreadable() ? MoveResult::DirectoryUnreadable
-                             : MoveResult::SourceAbsent;
-  }
+  const std::string& name = source.name;
+  DirCursor& from = source.dir;
 
-  DirCursor to(cache, toDir, DirCursor::Base::NotALink);
-  if (!to.descendAll(*levels) || to.anyNamed(name)) return MoveResult::Failed;
+  DirCursor to(cache, toDir, LinkPolicy::NotALink);
+  if (!to.descendAllButLast(*source.levels) || to.anyNamed(name)) {
+    return MoveResult::Failed;
+  }
   const int fromFd = from.fd();
   const int toFd = to.fd();
   if (fromFd < 0 || toFd < 0) return MoveResult::Failed;
 
-  const char* src = source->name.c_str();
+  const char* src = source.match->name.c_str();
   bool moved =
       calls.renameat2(fromFd, src, toFd, name.c_str(), RENAME_NOREPLACE) == 0;
   if (!moved && flagRefused(errno)) {
     moved = renameWithoutFlag(calls, fromFd, src, toFd, name.c_str());
   }
   if (!moved) return MoveResult::Failed;
-  from.noteRemoved(source->name);
+  from.noteRemoved(source.match->name);
   to.noteAdded(name, DT_REG);
   return MoveResult::Moved;
 }
@@ -193,26 +207,21 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
 CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
                              std::string_view toDir,
                              std::string_view relative) {
-  const auto levels = splitLevels(relative);
-  if (!levels) return CopyResult::SourceAbsent;
-  const std::string name(levels->back());
-
-  DirCursor from(cache, fromDir);
-  if (!from.descendAll(*levels)) return CopyResult::SourceAbsent;
-  const auto source = from.find(name, Kind::Regular);
-  if (!source) return CopyResult::SourceAbsent;
-  const int fromFd = from.fd();
+  Source source(cache, fromDir, relative);
+  if (!source.match) return CopyResult::SourceAbsent;
+  const std::string& name = source.name;
+  const int fromFd = source.dir.fd();
   if (fromFd < 0) return CopyResult::Failed;
   UniqueFd in(
-      ::openat(fromFd, source->name.c_str(),
+      ::openat(fromFd, source.match->name.c_str(),
                O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   struct stat st;
   if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return CopyResult::Failed;
   }
 
-  DirCursor to(cache, toDir, DirCursor::Base::NotALink);
-  if (!to.descendAll(*levels)) return CopyResult::Failed;
+  DirCursor to(cache, toDir, LinkPolicy::NotALink);
+  if (!to.descendAllButLast(*source.levels)) return CopyResult::Failed;
   // Replace an earlier copy under the spelling it has; anything else of that
   // name (a directory, a link) is never replaced.
   const auto earlier = to.find(name, Kind::Regular);

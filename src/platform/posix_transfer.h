@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "platform/listing_cache.h"
+#include "platform/posix_listing_cache.h"
 
 namespace quorvel::platform {
 

@@ -128,13 +128,10 @@ class Walk {
     }
     DirEntry& e = entries[top.next++];
     const int dirfd = top.fd.get();
-    struct stat st;
     if (e.type == DT_UNKNOWN || e.type == DT_REG) {
-      if (::fstatat(dirfd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return;
-      }
-      e.type = IFTODT(st.st_mode);
-      if (S_ISREG(st.st_mode)) add(std::uint64_t(st.st_size));
+      const auto st = statEntry(dirfd, e);
+      if (!st) return;
+      if (S_ISREG(st->st_mode)) add(std::uint64_t(st->st_size));
     }
     if (e.type != DT_DIR) return;
     UniqueFd child = openDirectory(dirfd, e.name.c_str());

@@ -2,8 +2,6 @@
 // case themselves, so names are looked up directly; reparse points (links,
 // junctions) are never followed or counted. Paths are UTF-8 in the program
 // and UTF-16 towards the system.
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include <cstdint>
@@ -191,12 +189,13 @@ class WindowsFileSystem : public FileSystem {
     return walk(root);
   }
 
-  bool createDirectory(std::string_view path, Parent parent) override {
-    if (parent == Parent::NotALink &&
-        !isPlainDirectory(attributesOf(wide(parentOf(path))))) {
+  bool createDirectory(std::string_view dir, std::string_view name,
+                       LinkPolicy policy) override {
+    if (policy == LinkPolicy::NotALink &&
+        !isPlainDirectory(attributesOf(wide(dir)))) {
       return false;
     }
-    return CreateDirectoryW(wide(path).c_str(), nullptr) != 0;
+    return CreateDirectoryW(wide(joinPath(dir, name)).c_str(), nullptr) != 0;
   }
 
   bool clearAttributes(std::string_view dir,
@@ -279,8 +278,15 @@ class WindowsFileSystem : public FileSystem {
     return CopyResult::Copied;
   }
 
-  // A drive root such as D:\ is shorter than four characters.
-  bool isRootDirectory(std::string_view dir) override { return dir.size() < 4; }
+  // A drive root such as D:\ is shorter than four characters (not bytes: a
+  // UTF-8 name of one character may take three).
+  bool isRootDirectory(std::string_view dir) override {
+    std::size_t characters = 0;
+    for (unsigned char c : dir) {
+      if ((c & 0xC0) != 0x80) ++characters;
+    }
+    return characters < 4;
+  }
 
   std::optional<DirectoryId> directoryId(std::string_view dir) override {
     return directoryIdAt(wide(dir));
@@ -342,5 +348,3 @@ std::unique_ptr<FileSystem> makeNativeFileSystem() {
 }
 
 }  // namespace quorvel::platform
-
-#endif  // _WIN32

@@ -31,17 +31,15 @@ void MD_DIR(RunContext& run) {
     return;
   }
   // Each level on its own: an existing one is fine, and a failure above does
-  // not stop the attempt below.
-  // The backup directory lies on the card: nothing is made through it when
-  // it is a link.
-  using Parent = platform::FileSystem::Parent;
-  fs.createDirectory(form.Label6.caption(), Parent::AsGiven);
-  fs.createDirectory(
-      platform::joinPath(form.Label6.caption(), catalogue::kPoiDataDir),
-      Parent::NotALink);
-  fs.createDirectory(
-      platform::joinPath(form.Label6.caption(), catalogue::kPtDataDir),
-      Parent::NotALink);
+  // not stop the attempt below. The backup directory lies on the card:
+  // nothing is made through it when it is a link.
+  const std::string& backupDir = form.Label6.caption();
+  fs.createDirectory(platform::parentOf(backupDir), catalogue::kBackupDirName,
+                     platform::LinkPolicy::MayBeLink);
+  fs.createDirectory(backupDir, catalogue::kPoiDataDir,
+                     platform::LinkPolicy::NotALink);
+  fs.createDirectory(backupDir, catalogue::kPtDataDir,
+                     platform::LinkPolicy::NotALink);
 }
 
 void MoveToBackup(RunContext& run, std::string_view relativeName) {

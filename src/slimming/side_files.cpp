@@ -59,9 +59,8 @@ void addressBookStep(RunContext& run) {
       run.stayed(name);
     return;
   }
-  fs.createDirectory(
-      platform::joinPath(form.Label6.caption(), catalogue::kNaviParamsDir),
-      platform::FileSystem::Parent::NotALink);
+  fs.createDirectory(form.Label6.caption(), catalogue::kNaviParamsDir,
+                     platform::LinkPolicy::NotALink);
   if (!form.Check7.ticked()) return;
   if (fs.copyReplacing(form.Label3.caption(), form.Label6.caption(), name) ==
       platform::CopyResult::Failed) {

@@ -25,16 +25,7 @@ bool isInstallDirectory(ui::Form1& form, const std::string& path) {
 }
 
 bool isRootDirectory(ui::Form1& form) {
-  const std::string dir = mapDir(form);
-#ifdef _WIN32
-  std::size_t characters = 0;
-  for (unsigned char c : dir) {
-    if ((c & 0xC0) != 0x80) ++characters;
-  }
-  return characters < 4;
-#else
-  return dir.empty() || dir == "/" || form.fileSystem().isRootDirectory(dir);
-#endif
+  return form.fileSystem().isRootDirectory(mapDir(form));
 }
 
 bool putMarkerDate(ui::Form1& form) {

@@ -20,9 +20,9 @@ std::optional<std::string> installPathOf(ui::Form1& form,
 // The chosen path holds NaviOne.dll as an ordinary file.
 bool isInstallDirectory(ui::Form1& form, const std::string& path);
 
-// MapDir must not be a root: on Windows a drive root (fewer than four
-// characters), elsewhere empty, "/" or the root of a mounted file system,
-// where the backup directory would land outside the card.
+// MapDir must not be a root, as the file-system service tells it: on Windows
+// a drive root, elsewhere also the root of a mounted file system, where the
+// backup directory would land outside the card.
 bool isRootDirectory(ui::Form1& form);
 
 // Puts NaviOne.dll's last-modified date, "yyyy-mm-dd" in local time, into

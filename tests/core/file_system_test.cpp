@@ -17,7 +17,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr auto kAsGiven = platform::FileSystem::Parent::AsGiven;
+constexpr auto kMayBeLink = platform::LinkPolicy::MayBeLink;
 using platform::CopyResult;
 using platform::LocalDate;
 using platform::MoveResult;
@@ -211,8 +211,8 @@ TEST_F(FileSystemTest, NeverMovesOrCopiesIntoABackupDirectoryThatIsALink) {
   EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), backup,
                                "NaviParamsFile/AddrParams.cld"),
             CopyResult::Failed);
-  EXPECT_FALSE(fs_->createDirectory(backup + "/PT_DATA",
-                                    platform::FileSystem::Parent::NotALink));
+  EXPECT_FALSE(
+      fs_->createDirectory(backup, "PT_DATA", platform::LinkPolicy::NotALink));
   EXPECT_EQ(contentOf(fixture.mapPath() / "POI_DATA/POI01.cld"), "map");
   EXPECT_TRUE(listFiles(elsewhere.path()).empty());
   EXPECT_FALSE(fs::exists(elsewhere.path() / "PT_DATA"));
@@ -317,12 +317,12 @@ TEST_F(FileSystemTest, CreatesOneDirectoryLevel) {
   TempDir root;
   testing::build(root.path(), {dir("poi_data"), file("file")});
   const std::string base = root.str();
-  EXPECT_TRUE(fs_->createDirectory(base + "/Tarix地图减肥备份", kAsGiven));
+  EXPECT_TRUE(fs_->createDirectory(base, "Tarix地图减肥备份", kMayBeLink));
   EXPECT_TRUE(fs::is_directory(root.path() / "Tarix地图减肥备份"));
-  EXPECT_FALSE(fs_->createDirectory(base + "/Tarix地图减肥备份", kAsGiven));
-  EXPECT_FALSE(fs_->createDirectory(base + "/POI_DATA", kAsGiven));
-  EXPECT_FALSE(fs_->createDirectory(base + "/FILE", kAsGiven));
-  EXPECT_FALSE(fs_->createDirectory(base + "/missing/PT_DATA", kAsGiven));
+  EXPECT_FALSE(fs_->createDirectory(base, "Tarix地图减肥备份", kMayBeLink));
+  EXPECT_FALSE(fs_->createDirectory(base, "POI_DATA", kMayBeLink));
+  EXPECT_FALSE(fs_->createDirectory(base, "FILE", kMayBeLink));
+  EXPECT_FALSE(fs_->createDirectory(base + "/missing", "PT_DATA", kMayBeLink));
   EXPECT_FALSE(fs::exists(root.path() / "POI_DATA"));
 }
 
@@ -437,11 +437,11 @@ TEST_F(FileSystemTest, ListingCacheFollowsTheProgramsOwnChanges) {
             MoveResult::Failed);
   EXPECT_EQ(contentOf(other.path() / "POI_DATA/poi01.CLD"), "b");
 
-  EXPECT_TRUE(fs_->createDirectory(backup + "/PT_DATA", kAsGiven));
+  EXPECT_TRUE(fs_->createDirectory(backup, "PT_DATA", kMayBeLink));
   EXPECT_TRUE(fs_->hasEntryWithPrefix(backup, "pt_"));
   EXPECT_EQ(fs_->moveNoReplace(map, backup, "PT_DATA/pt010000.cld"),
             MoveResult::Moved);
-  EXPECT_TRUE(fs_->createDirectory(backup + "/NaviParamsFile", kAsGiven));
+  EXPECT_TRUE(fs_->createDirectory(backup, "NaviParamsFile", kMayBeLink));
   EXPECT_FALSE(fs_->isOrdinaryFile(backup, "NaviParamsFile/AddrParams.cld"));
   EXPECT_EQ(fs_->copyReplacing(map, backup, "NaviParamsFile/AddrParams.cld"),
             CopyResult::Copied);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/listing_cache.h"
+#include "platform/posix_listing_cache.h"
 #include "platform/posix_transfer.h"
 #include "support/install_fixture.h"
 

@@ -17,8 +17,8 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
-#include "main_window_wiring.h"
 #include "platform/native_file_system.h"
+#include "program.h"
 #include "support/fake_desktop.h"
 #include "support/install_fixture.h"
 #include "support/observed_file_system.h"
@@ -213,8 +213,8 @@ TEST_P(RunSelection, MovesExactlyTheChosenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Run, RunSelection, ::testing::ValuesIn(kSelections),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<SelectionCase>& row) {
+      return std::string(row.param.name);
     });
 
 // Everything ticked on a card that holds every file the run knows: the moves

@@ -202,8 +202,9 @@ class InterferingFileSystem : public platform::FileSystem {
     if (beforeTreeSize) beforeTreeSize();
     return real_->treeSize(d);
   }
-  bool createDirectory(std::string_view p, Parent parent) override {
-    return real_->createDirectory(p, parent);
+  bool createDirectory(std::string_view d, std::string_view n,
+                       platform::LinkPolicy policy) override {
+    return real_->createDirectory(d, n, policy);
   }
   bool clearAttributes(std::string_view d, std::string_view r) override {
     return real_->clearAttributes(d, r);

@@ -26,9 +26,11 @@ std::optional<std::uint64_t> ObservedFileSystem::treeSize(
   return real_.treeSize(dir);
 }
 
-bool ObservedFileSystem::createDirectory(std::string_view path, Parent parent) {
-  tell("createDirectory", path);
-  return real_.createDirectory(path, parent);
+bool ObservedFileSystem::createDirectory(std::string_view dir,
+                                         std::string_view name,
+                                         platform::LinkPolicy policy) {
+  tell("createDirectory", name);
+  return real_.createDirectory(dir, name, policy);
 }
 
 bool ObservedFileSystem::clearAttributes(std::string_view dir,

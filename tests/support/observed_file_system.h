@@ -25,7 +25,8 @@ class ObservedFileSystem : public platform::FileSystem {
   std::optional<platform::LocalDate> modifiedDate(
       std::string_view dir, std::string_view relative) override;
   std::optional<std::uint64_t> treeSize(std::string_view dir) override;
-  bool createDirectory(std::string_view path, Parent parent) override;
+  bool createDirectory(std::string_view dir, std::string_view name,
+                       platform::LinkPolicy policy) override;
   bool clearAttributes(std::string_view dir,
                        std::string_view relative) override;
   platform::MoveResult moveNoReplace(std::string_view fromDir,

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "main_window_wiring.h"
 #include "platform/native_file_system.h"
+#include "program.h"
 #include "support/fake_desktop.h"
 
 namespace quorvel::testing {

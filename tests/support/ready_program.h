@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window_wiring.h"
 #include "platform/file_system.h"
+#include "program.h"
 #include "support/fake_desktop.h"
 
 namespace quorvel::testing {
