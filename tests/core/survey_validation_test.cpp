@@ -71,6 +71,14 @@ TEST(SurveyValidation, RefusesWhatIsNotAnInstallDirectory) {
        ""},
       {"marker only further down", {file("sub/NaviOne.dll")}, ""},
       {"directory that does not exist", {}, "/gone"},
+      // The toolkit turned undecodable bytes of the name into U+FFFD: the
+      // answer names another directory, or none, and is never taken.
+      {"a name the toolkit could not decode",
+       {file("\xEF\xBF\xBD/NaviOne.dll")},
+       "/\xEF\xBF\xBD"},
+      {"a path that does not exist as given",
+       {file("NaviOne.dll"), file("POI_DATA/POI01.CLD")},
+       "/missing/.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
