@@ -47,8 +47,8 @@ int DirCursor::fd() {
     openedDepth_ = 0;
   }
   while (fd_.valid() && openedDepth_ < levels_.size()) {
-    UniqueFd next(::openat(fd_.get(), levels_[openedDepth_].c_str(),
-                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd next =
+        openDirectoryAt(fd_.get(), levels_[openedDepth_].c_str(), O_NOFOLLOW);
     fd_ = std::move(next);
     ++openedDepth_;
   }

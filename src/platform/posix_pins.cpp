@@ -8,8 +8,6 @@
 namespace quorvel::platform {
 namespace {
 
-constexpr int kDirectory = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
 std::string spelled(std::string_view path) {
   return path.empty() ? "/" : std::string(path);
 }
@@ -36,10 +34,10 @@ UniqueFd DirectoryPins::open(std::string_view path, int flags) const {
     if (sep != std::string_view::npos && path.substr(0, sep) == p.path) {
       const std::string level(path.substr(sep + 1));
       if (level.empty() || level == "." || level == "..") break;
-      return UniqueFd(::openat(p.fd.get(), level.c_str(), kDirectory | flags));
+      return openDirectoryAt(p.fd.get(), level.c_str(), flags);
     }
   }
-  return UniqueFd(::open(spelled(path).c_str(), kDirectory | flags));
+  return openDirectoryAt(AT_FDCWD, spelled(path).c_str(), flags);
 }
 
 }  // namespace quorvel::platform
