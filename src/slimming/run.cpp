@@ -37,7 +37,7 @@ void Command2_Click(ui::Form1& form) {
       Tsj(run, r.imageCode, r.index);
     }
     associationFileStep(run);
-    resetResolutionRows(form);
+    form.resetResolutionRows();
     for (form.provinceCounter = 0;
          form.provinceCounter < catalogue::kProvinceCount;
          ++form.provinceCounter) {
@@ -55,11 +55,10 @@ void Command2_Click(ui::Form1& form) {
     form.Check3.setEnabled(false);
     form.Command2.setEnabled(false);
     form.provinceCounter = 0;
-    mapBytes = form.fileSystem().treeSize(form.Label3.caption());
+    mapBytes = form.fileSystem().treeSize(form.mapDir());
   }
-  form.desktop().showMessage(
-      summaryText(mapBytes, form.Label6.caption(), run.notMoved), kSummaryTitle,
-      platform::MessageIcon::None);
+  form.tell(summaryText(mapBytes, form.backupDir(), run.notMoved),
+            platform::MessageIcon::None);
 }
 
 }  // namespace quorvel::slimming

@@ -9,7 +9,6 @@
 
 namespace quorvel::slimming {
 
-inline constexpr std::string_view kSummaryTitle = "Quorvel";
 // Files named one a line in the summary; more are only counted.
 inline constexpr std::size_t kListedNotMoved = 20;
 

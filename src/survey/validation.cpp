@@ -6,19 +6,17 @@
 
 namespace quorvel::survey {
 
-std::string mapDir(const ui::Form1& form) { return form.Label3.caption(); }
-
 bool isInstallDirectory(ui::Form1& form, const std::string& path) {
   return form.fileSystem().isOrdinaryFile(path, catalogue::kMarkerFile);
 }
 
 bool isRootDirectory(ui::Form1& form) {
-  return form.fileSystem().isRootDirectory(mapDir(form));
+  return form.fileSystem().isRootDirectory(form.mapDir());
 }
 
 bool putMarkerDate(ui::Form1& form) {
   const auto date =
-      form.fileSystem().modifiedDate(mapDir(form), catalogue::kMarkerFile);
+      form.fileSystem().modifiedDate(form.mapDir(), catalogue::kMarkerFile);
   if (!date) return false;
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month,
@@ -35,7 +33,7 @@ void detectEdition(ui::Form1& form) {
     return;
   }
   form.Label8.setCaption("凯立德是2011秋季版或以后");
-  if (form.fileSystem().hasEntryWithPrefix(mapDir(form),
+  if (form.fileSystem().hasEntryWithPrefix(form.mapDir(),
                                            catalogue::kSdEditionPrefix)) {
     form.Label8.setCaption(form.Label8.caption() + "的普清版本(参考)");
     form.Option1.select();

@@ -6,9 +6,6 @@
 
 namespace quorvel::survey {
 
-// MapDir is the caption of Label3; every step reads it back from there.
-std::string mapDir(const ui::Form1& form);
-
 // The chosen path holds NaviOne.dll as an ordinary file.
 bool isInstallDirectory(ui::Form1& form, const std::string& path);
 
