@@ -22,18 +22,17 @@ void RunContext::stayed(std::string name) {
 void MD_DIR(RunContext& run) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
-  form.Label6.setCaption(backupDirFor(form.Label3.caption()));
+  form.Label6.setCaption(backupDirFor(form.mapDir()));
   // MapDir reached through a link can make its parent lie inside it; a
   // backup there would be no backup at all.
-  if (fs.liesWithin(platform::parentOf(form.Label6.caption()),
-                    run.mapDirectory)) {
+  if (fs.liesWithin(platform::parentOf(form.backupDir()), run.mapDirectory)) {
     run.movesRefused = true;
     return;
   }
   // Each level on its own: an existing one is fine, and a failure above does
   // not stop the attempt below. The backup directory lies on the card:
   // nothing is made through it when it is a link.
-  const std::string& backupDir = form.Label6.caption();
+  const std::string& backupDir = form.backupDir();
   fs.createDirectory(platform::parentOf(backupDir), catalogue::kBackupDirName,
                      platform::LinkPolicy::MayBeLink);
   fs.createDirectory(backupDir, catalogue::kPoiDataDir,
@@ -45,7 +44,7 @@ void MD_DIR(RunContext& run) {
 void MoveToBackup(RunContext& run, std::string_view relativeName) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
-  const std::string& mapDir = form.Label3.caption();
+  const std::string& mapDir = form.mapDir();
   if (run.movesRefused) {
     for (std::string& name : fs.ordinaryFilesNamed(mapDir, relativeName)) {
       run.stayed(std::move(name));
@@ -54,7 +53,7 @@ void MoveToBackup(RunContext& run, std::string_view relativeName) {
   }
   fs.clearAttributes(mapDir, relativeName);
   const platform::MoveResult result =
-      fs.moveNoReplace(mapDir, form.Label6.caption(), relativeName);
+      fs.moveNoReplace(mapDir, form.backupDir(), relativeName);
   switch (result) {
     case platform::MoveResult::SourceAbsent:
       return;

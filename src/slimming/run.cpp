@@ -28,12 +28,12 @@ namespace {
 bool pinSurveyedDirectory(RunContext& run) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
-  const auto now = fs.pinDirectory(form.Label3.caption());
+  const auto now = fs.pinDirectory(form.mapDir());
   if (!now || !form.surveyedDirectory || *now != *form.surveyedDirectory) {
     return false;
   }
   run.mapDirectory = *now;
-  fs.pinDirectory(platform::parentOf(form.Label3.caption()));
+  fs.pinDirectory(platform::parentOf(form.mapDir()));
   return true;
 }
 
@@ -44,8 +44,7 @@ void Command2_Click(ui::Form1& form) {
   platform::PinScope pins(form.fileSystem());
   if (!pinSurveyedDirectory(run)) {
     // Nothing is moved; the window is reset as after a failed survey.
-    form.desktop().showMessage(kDirectoryChanged, kSummaryTitle,
-                               platform::MessageIcon::Warning);
+    form.tell(kDirectoryChanged, platform::MessageIcon::Warning);
     form.Form_Load();
     return;
   }
@@ -65,7 +64,7 @@ void Command2_Click(ui::Form1& form) {
       Tsj(run, r.imageCode, r.index);
     }
     associationFileStep(run);
-    resetResolutionRows(form);
+    form.resetResolutionRows();
     for (form.provinceCounter = 0;
          form.provinceCounter < catalogue::kProvinceCount;
          ++form.provinceCounter) {
@@ -83,11 +82,10 @@ void Command2_Click(ui::Form1& form) {
     form.Check3.setEnabled(false);
     form.Command2.setEnabled(false);
     form.provinceCounter = 0;
-    mapBytes = form.fileSystem().treeSize(form.Label3.caption());
+    mapBytes = form.fileSystem().treeSize(form.mapDir());
   }
-  form.desktop().showMessage(
-      summaryText(mapBytes, form.Label6.caption(), run.notMoved), kSummaryTitle,
-      platform::MessageIcon::None);
+  form.tell(summaryText(mapBytes, form.backupDir(), run.notMoved),
+            platform::MessageIcon::None);
 }
 
 }  // namespace quorvel::slimming

@@ -55,14 +55,14 @@ void addressBookStep(RunContext& run) {
   const std::string name = platform::relativeName(
       {catalogue::kNaviParamsDir, catalogue::kAddressBookFile});
   if (run.movesRefused) {
-    if (form.Check7.ticked() && fs.isOrdinaryFile(form.Label3.caption(), name))
+    if (form.Check7.ticked() && fs.isOrdinaryFile(form.mapDir(), name))
       run.stayed(name);
     return;
   }
-  fs.createDirectory(form.Label6.caption(), catalogue::kNaviParamsDir,
+  fs.createDirectory(form.backupDir(), catalogue::kNaviParamsDir,
                      platform::LinkPolicy::NotALink);
   if (!form.Check7.ticked()) return;
-  if (fs.copyReplacing(form.Label3.caption(), form.Label6.caption(), name) ==
+  if (fs.copyReplacing(form.mapDir(), form.backupDir(), name) ==
       platform::CopyResult::Failed) {
     run.notMoved.push_back(name);
   }

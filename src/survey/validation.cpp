@@ -7,8 +7,6 @@
 
 namespace quorvel::survey {
 
-std::string mapDir(const ui::Form1& form) { return form.Label3.caption(); }
-
 std::optional<std::string> installPathOf(ui::Form1& form,
                                          const std::string& answer) {
   if (answer.empty()) return answer;
@@ -25,12 +23,12 @@ bool isInstallDirectory(ui::Form1& form, const std::string& path) {
 }
 
 bool isRootDirectory(ui::Form1& form) {
-  return form.fileSystem().isRootDirectory(mapDir(form));
+  return form.fileSystem().isRootDirectory(form.mapDir());
 }
 
 bool putMarkerDate(ui::Form1& form) {
   const auto date =
-      form.fileSystem().modifiedDate(mapDir(form), catalogue::kMarkerFile);
+      form.fileSystem().modifiedDate(form.mapDir(), catalogue::kMarkerFile);
   // The edition test compares "yyyy-mm-dd" as text: four digits or nothing.
   if (!date || date->year < 0 || date->year > 9999) return false;
   char text[32];
@@ -48,7 +46,7 @@ void detectEdition(ui::Form1& form) {
     return;
   }
   form.Label8.setCaption("凯立德是2011秋季版或以后");
-  if (form.fileSystem().hasEntryWithPrefix(mapDir(form),
+  if (form.fileSystem().hasEntryWithPrefix(form.mapDir(),
                                            catalogue::kSdEditionPrefix)) {
     form.Label8.setCaption(form.Label8.caption() + "的普清版本(参考)");
     form.Option1.select();

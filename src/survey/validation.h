@@ -7,9 +7,6 @@
 
 namespace quorvel::survey {
 
-// MapDir is the caption of Label3; every step reads it back from there.
-std::string mapDir(const ui::Form1& form);
-
 // The chosen path as MapDir: absolute and lexically clean ("" stays "").
 // Empty when it cannot name the directory that was chosen: the toolkit
 // turned bytes it could not decode into U+FFFD, or the path does not name a

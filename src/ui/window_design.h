@@ -54,7 +54,14 @@ struct ControlDesign {
   bool visible = true;
   int value = 0;  // a check box's tick
   bool multiLine = false;
+  bool link = false;  // a label that opens the home page
 };
+
+// One row of a window's design, as both windows' designs write them.
+ControlDesign designRow(std::string name, ControlKind kind,
+                        std::string container, Geometry place,
+                        std::string caption = {}, std::string tooltip = {},
+                        FontDesign font = {});
 
 struct WindowDesign {
   std::string name;

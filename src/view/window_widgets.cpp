@@ -170,6 +170,7 @@ WindowWidgets::WindowWidgets(const ui::WindowDesign& design, QWidget* root,
     w->setGeometry(pixelRect(row));
     w->setFont(toQFont(row.font));
     if (row.foreColor) setForeColor(w, *row.foreColor);
+    if (row.link) w->setCursor(Qt::PointingHandCursor);
     if (!row.visible) w->setVisible(false);
     entries_.push_back({&row, lookup(row.name), w});
     if (entries_.back().control) {
