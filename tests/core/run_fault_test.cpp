@@ -16,7 +16,7 @@
 #include "support/install_fixture.h"
 #include "support/mounts.h"
 #include "support/observed_file_system.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 
 namespace quorvel {
 namespace {
@@ -142,8 +142,9 @@ TEST(RunFault, LinksOutOfTheCardAreLeftAlone) {
 // A backup directory planted on the card as a link: nothing is moved,
 // copied or created through it, and the summary names what stayed.
 TEST(RunFault, BackupDirectoryThatIsALinkIsNeverEntered) {
-  InstallFixture install({withContent("POI_DATA/POI01.cld", "map"),
-                          withContent("NaviParamsFile/AddrParams.cld", "book")});
+  InstallFixture install(
+      {withContent("POI_DATA/POI01.cld", "map"),
+       withContent("NaviParamsFile/AddrParams.cld", "book")});
   const fs::path outside = fs::path(install.parent()) / "elsewhere";
   testing::build(outside, {});
   fs::create_directory_symlink(outside, install.backupPath());
