@@ -16,7 +16,7 @@
 #include "support/install_fixture.h"
 #include "support/mounts.h"
 #include "support/observed_file_system.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 
 namespace quorvel {
 namespace {

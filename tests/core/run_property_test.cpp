@@ -18,7 +18,7 @@
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
 #include "support/install_fixture.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 
 namespace quorvel {
 namespace {

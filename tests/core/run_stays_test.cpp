@@ -12,7 +12,7 @@
 
 #include "platform/native_file_system.h"
 #include "support/install_fixture.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 #include "support/unprivileged.h"
 
 namespace quorvel {

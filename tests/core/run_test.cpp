@@ -21,8 +21,9 @@
 #include "program.h"
 #include "support/fake_desktop.h"
 #include "support/install_fixture.h"
+#include "support/last_cities.h"
 #include "support/observed_file_system.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 #include "ui/home_page.h"
 
 namespace quorvel {
@@ -353,13 +354,8 @@ TEST(Run, LeavesTheWindowAsAUsedUpSelection) {
               catalogue::province(static_cast<std::int16_t>(i)).displayText);
     EXPECT_EQ(f.Check1[i].value(), i == 5 ? 1 : 0) << i;
   }
-  const char* const transitEnd[31] = {
-      "北京", "天津", "上海", "重庆", "衡水", "运城", "鄂尔多斯", "朝阳",
-      "延边", "大庆", "宿迁", "丽水", "六安", "龙岩", "赣州",     "聊城",
-      "济源", "襄樊", "娄底", "揭阳", "北海", "三亚", "绵阳",     "贵阳",
-      "昆明", "拉萨", "安康", "兰州", "西宁", "银川", "乌鲁木齐"};
   for (int i = 0; i < 31; ++i) {
-    EXPECT_EQ(f.Check4[i].caption(), transitEnd[i]) << i;
+    EXPECT_EQ(f.Check4[i].caption(), testing::kLastCities[i]) << i;
     EXPECT_FALSE(f.Check4[i].enabled()) << i;
     EXPECT_EQ(f.Check4[i].value(), i == 4 ? 1 : 0) << i;
   }

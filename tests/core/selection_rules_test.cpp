@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program_fixture.h"
+#include "support/program_fixtures.h"
 #include "ui/home_page.h"
 #include "ui/window_design.h"
 
