@@ -1,15 +1,17 @@
 #include <QApplication>
 
-#include "main_window_wiring.h"
 #include "platform/native_file_system.h"
+#include "program.h"
 #include "view/help_window_view.h"
 #include "view/main_window.h"
 #include "view/qt_desktop.h"
+#include "view/qt_text.h"
 #include "view/qt_translations.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quorvel"));
+  QApplication::setApplicationName(
+      quorvel::view::toQString(quorvel::ui::kProgramName));
   quorvel::view::installChineseQtTranslations(app);
 
   auto fileSystem = quorvel::platform::makeNativeFileSystem();

@@ -11,36 +11,20 @@
 #include <string>
 #include <string_view>
 
-#include "main_window_wiring.h"
-#include "platform/desktop_services.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
+#include "program.h"
+#include "support/fake_desktop.h"
 
 namespace {
 
-class ScriptedDesktop : public quorvel::platform::DesktopServices {
- public:
-  explicit ScriptedDesktop(std::string dir) : dir_(std::move(dir)) {}
-
-  std::string browseDirectory(std::string_view) override { return dir_; }
-  void showMessage(std::string_view text, std::string_view,
-                   quorvel::platform::MessageIcon) override {
-    std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()),
-                 text.data());
-  }
-  void openUrl(std::string_view) override {}
-  void endProgram() override { std::fputs("program ended\n", stderr); }
-  std::string programDirectory() override {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "/";
-    return quorvel::platform::parentOf(std::string_view(exe, std::size_t(n)));
-  }
-  void setBusy(bool) override {}
-
- private:
-  std::string dir_;
-};
+// The directory that holds this program, where "当前目录" looks.
+std::string ownDirectory() {
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "/";
+  return quorvel::platform::parentOf(std::string_view(exe, std::size_t(n)));
+}
 
 }  // namespace
 
@@ -49,12 +33,18 @@ int main(int argc, char** argv) {
     std::fputs("usage: survey_bench DIR\n", stderr);
     return 2;
   }
-  ScriptedDesktop desktop(argv[1]);
+  quorvel::testing::FakeDesktop desktop;
+  desktop.programDir = ownDirectory();
+  desktop.browseAnswers.push_back(argv[1]);
   auto fs = quorvel::platform::makeNativeFileSystem();
   quorvel::Program program(desktop, *fs);
   program.start();
   quorvel::ui::Form1& form = program.form;
   form.Command1.click();
+  for (const auto& message : desktop.messages) {
+    std::fprintf(stderr, "message: %s\n", message.text.c_str());
+  }
+  if (desktop.endCount > 0) std::fputs("program ended\n", stderr);
 
   int provinces = 0, transit = 0, scenes = 0;
   for (int i = 0; i < form.Check1.size(); ++i)

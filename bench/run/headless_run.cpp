@@ -4,33 +4,16 @@
 #include <cstdio>
 #include <string>
 
-#include "main_window_wiring.h"
-#include "platform/desktop_services.h"
 #include "platform/native_file_system.h"
-
-namespace {
-
-class HeadlessDesktop : public quorvel::platform::DesktopServices {
- public:
-  std::string browseDirectory(std::string_view) override { return {}; }
-  void showMessage(std::string_view text, std::string_view,
-                   quorvel::platform::MessageIcon) override {
-    std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
-  }
-  void openUrl(std::string_view) override {}
-  void endProgram() override {}
-  std::string programDirectory() override { return "/nonexistent"; }
-  void setBusy(bool) override {}
-};
-
-}  // namespace
+#include "program.h"
+#include "support/fake_desktop.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s INSTALL_DIR\n", argv[0]);
     return 2;
   }
-  HeadlessDesktop desktop;
+  quorvel::testing::FakeDesktop desktop;
   auto fs = quorvel::platform::makeNativeFileSystem();
   quorvel::Program program(desktop, *fs);
   program.start();
@@ -47,5 +30,8 @@ int main(int argc, char** argv) {
   }
   f.Command2.setEnabled(true);
   f.Command2.click();
+  for (const auto& message : desktop.messages) {
+    std::printf("%s\n", message.text.c_str());
+  }
   return 0;
 }

@@ -4,11 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <ctime>
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "platform/listing_cache.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "platform/posix_lookup.h"
@@ -26,6 +26,19 @@ class PosixFileSystem : public FileSystem {
     return findRegular(parent, relative).has_value();
   }
 
+  std::vector<std::string> ordinaryFilesNamed(
+      std::string_view dir, std::string_view relative) override {
+    const auto levels = splitLevels(relative);
+    DirCursor parent(cache_, dir);
+    if (!levels || !parent.descendAllButLast(*levels)) return {};
+    std::vector<std::string> names = parent.allNamed(levels->back());
+    const std::string above = parentOf(relative);
+    for (std::string& name : names) {
+      if (!above.empty()) name = joinPath(above, name);
+    }
+    return names;
+  }
+
   bool hasEntryWithPrefix(std::string_view dir,
                           std::string_view prefix) override {
     DirCursor cursor(cache_, dir);
@@ -33,12 +46,7 @@ class PosixFileSystem : public FileSystem {
     if (!entries) return false;
     for (DirEntry& e : *entries) {
       if (!startsWithIgnoringCase(e.name, prefix)) continue;
-      if (e.type == DT_UNKNOWN) {
-        struct stat st;
-        if (::fstatat(cursor.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW))
-          continue;
-        e.type = IFTODT(st.st_mode);
-      }
+      if (e.type == DT_UNKNOWN && !statEntry(cursor.fd(), e)) continue;
       if (e.type == DT_REG || e.type == DT_DIR) return true;
     }
     return false;
@@ -60,25 +68,21 @@ class PosixFileSystem : public FileSystem {
     }
     std::tm tm{};
     if (!::localtime_r(&st.st_mtime, &tm)) return std::nullopt;
-    return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    // tm_year counts from 1900 and may be near INT_MAX: no year past what
+    // an int holds.
+    const long long year = 1900LL + tm.tm_year;
+    if (year < INT_MIN || year > INT_MAX) return std::nullopt;
+    return LocalDate{int(year), tm.tm_mon + 1, tm.tm_mday};
   }
 
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
     return sumTreeSize(dir, cache_);
   }
 
-  bool createDirectory(std::string_view path, Parent policy) override {
-    const auto sep = path.rfind(kSeparator);
-    std::string_view base = ".";
-    std::string_view name = path;
-    if (sep != std::string_view::npos) {
-      base = path.substr(0, sep);
-      name = path.substr(sep + 1);
-    }
+  bool createDirectory(std::string_view dir, std::string_view name,
+                       LinkPolicy policy) override {
     if (!isPlainName(name)) return false;
-    DirCursor parent(cache_, base,
-                     policy == Parent::NotALink ? DirCursor::Base::NotALink
-                                                : DirCursor::Base::MayBeLink);
+    DirCursor parent(cache_, dir, policy);
     // Taken in any letter case counts as taken, as on a card. A directory
     // that cannot be listed still gets its attempt.
     if (parent.listing() && parent.anyNamed(name)) return false;
@@ -90,21 +94,10 @@ class PosixFileSystem : public FileSystem {
 
   bool clearAttributes(std::string_view dir,
                        std::string_view relative) override {
+    // A rename needs write and search permission on the two directories,
+    // none on the file: its mode, shared by every hard link to it, stays.
     DirCursor parent(cache_, dir);
-    const auto match = findRegular(parent, relative);
-    if (!match) return false;
-    const int fd = parent.fd();
-    struct stat st;
-    if (fd < 0 ||
-        ::fstatat(fd, match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode)) {
-      return false;
-    }
-    if (st.st_mode & S_IWUSR) return true;
-    // AT_SYMLINK_NOFOLLOW: should the file turn into a link meanwhile, the
-    // change fails instead of reaching the link's target.
-    return ::fchmodat(fd, match->name.c_str(), (st.st_mode & 07777) | S_IWUSR,
-                      AT_SYMLINK_NOFOLLOW) == 0;
+    return findRegular(parent, relative).has_value();
   }
 
   MoveResult moveNoReplace(std::string_view fromDir, std::string_view toDir,
@@ -137,6 +130,38 @@ class PosixFileSystem : public FileSystem {
            self.stx_dev_minor != up.stx_dev_minor || self.stx_ino == up.stx_ino;
   }
 
+  std::optional<DirectoryId> directoryId(std::string_view dir) override {
+    const UniqueFd fd = cache_.pins.open(dir, 0);
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return std::nullopt;
+    return idOf(st);
+  }
+
+  std::optional<DirectoryId> pinDirectory(std::string_view dir) override {
+    const auto key = cache_.pins.pin(dir);
+    if (!key) return std::nullopt;
+    return DirectoryId{std::uint64_t(key->dev), std::uint64_t(key->ino)};
+  }
+
+  void unpinDirectories() override { cache_.pins.clear(); }
+
+  bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
+    UniqueFd fd = cache_.pins.open(dir, 0);
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return true;
+    // Up through ".." to the root, which is its own parent.
+    for (int depth = 0; depth < 4096; ++depth) {
+      if (idOf(st) == ancestor) return true;
+      UniqueFd up(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      struct stat above;
+      if (!up.valid() || ::fstat(up.get(), &above) != 0) return true;
+      if (above.st_dev == st.st_dev && above.st_ino == st.st_ino) return false;
+      fd = std::move(up);
+      st = above;
+    }
+    return true;
+  }
+
   void openListingCache() override { cache_.open(); }
   void closeListingCache() override { cache_.close(); }
 
@@ -144,8 +169,12 @@ class PosixFileSystem : public FileSystem {
   std::optional<DirCursor::Match> findRegular(DirCursor& parent,
                                               std::string_view relative) {
     const auto levels = splitLevels(relative);
-    if (!levels || !parent.descendAll(*levels)) return std::nullopt;
-    return parent.find(levels->back(), Kind::Regular);
+    if (!levels) return std::nullopt;
+    return platform::findRegular(parent, *levels);
+  }
+
+  static DirectoryId idOf(const struct stat& st) {
+    return DirectoryId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
   }
 
   ListingCache cache_;

@@ -1,6 +1,7 @@
 #include "platform/posix_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <cstring>
 #include <string_view>
@@ -22,6 +23,17 @@ std::optional<Listing> readListing(int fd) {
       listing.push_back(DirEntry{.name = std::string(name), .type = d->d_type});
     }
   }
+}
+
+std::optional<struct stat> statEntry(int dirfd, DirEntry& entry) {
+  struct stat st;
+  if (dirfd < 0 ||
+      ::fstatat(dirfd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::nullopt;
+  }
+  entry.type = IFTODT(st.st_mode);
+  if (S_ISDIR(st.st_mode)) entry.child = DirKey{st.st_dev, st.st_ino};
+  return st;
 }
 
 }  // namespace quorvel::platform

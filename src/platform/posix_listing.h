@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <compare>
@@ -36,5 +37,10 @@ using Listing = std::vector<DirEntry>;
 // Every entry of the open directory fd but "." and "..", or nothing when it
 // cannot be read to the end.
 std::optional<Listing> readListing(int fd);
+
+// Reads an entry's status in the directory dirfd, never through a link, and
+// records its type (and a directory's key): how an entry the listing left
+// DT_UNKNOWN gets its type. Empty when the entry cannot be read.
+std::optional<struct stat> statEntry(int dirfd, DirEntry& entry);
 
 }  // namespace quorvel::platform

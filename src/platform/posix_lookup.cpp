@@ -33,7 +33,8 @@ std::optional<std::vector<std::string_view>> splitLevels(
   }
 }
 
-DirCursor::DirCursor(ListingCache& cache, std::string_view base, Base policy)
+DirCursor::DirCursor(ListingCache& cache, std::string_view base,
+                     LinkPolicy policy)
     : cache_(cache), base_(base), policy_(policy) {
   if (base_.find('\0') != std::string::npos) unreachable_ = true;
 }
@@ -41,14 +42,13 @@ DirCursor::DirCursor(ListingCache& cache, std::string_view base, Base policy)
 int DirCursor::fd() {
   if (unreachable_) return -1;
   if (!fd_.valid()) {
-    const int noFollow = policy_ == Base::NotALink ? O_NOFOLLOW : 0;
-    fd_.reset(::open(base_.empty() ? "/" : base_.c_str(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow));
+    const int noFollow = policy_ == LinkPolicy::NotALink ? O_NOFOLLOW : 0;
+    fd_ = cache_.pins.open(base_, noFollow);
     openedDepth_ = 0;
   }
   while (fd_.valid() && openedDepth_ < levels_.size()) {
-    UniqueFd next(::openat(fd_.get(), levels_[openedDepth_].c_str(),
-                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd next =
+        openDirectoryAt(fd_.get(), levels_[openedDepth_].c_str(), O_NOFOLLOW);
     fd_ = std::move(next);
     ++openedDepth_;
   }
@@ -89,14 +89,7 @@ Listing* DirCursor::listing() {
 }
 
 Kind DirCursor::kindOf(DirEntry& entry) {
-  if (entry.type == DT_UNKNOWN) {
-    struct stat st;
-    const int f = fd();
-    if (f < 0 || ::fstatat(f, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW))
-      return Kind::Other;
-    entry.type = IFTODT(st.st_mode);
-    if (S_ISDIR(st.st_mode)) entry.child = DirKey{st.st_dev, st.st_ino};
-  }
+  if (entry.type == DT_UNKNOWN && !statEntry(fd(), entry)) return Kind::Other;
   if (entry.type == DT_REG) return Kind::Regular;
   if (entry.type == DT_DIR) return Kind::Directory;
   return Kind::Other;
@@ -134,6 +127,28 @@ std::optional<DirCursor::Match> DirCursor::find(std::string_view name,
   return Match{.name = found->name, .dir = found->child};
 }
 
+std::vector<std::string> DirCursor::allNamed(std::string_view name,
+                                             Kind wanted) {
+  std::vector<std::string> names;
+  if (!isPlainName(name)) return names;
+  Listing* entries = listing();
+  if (!entries) {
+    if (auto m = find(name, wanted)) names.push_back(std::move(m->name));
+    return names;
+  }
+  for (DirEntry& e : *entries) {
+    if (!equalsIgnoringCase(e.name, name) || kindOf(e) != wanted) continue;
+    if (e.name == name) {
+      names.insert(names.begin(), e.name);
+    } else {
+      names.push_back(e.name);
+    }
+  }
+  return names;
+}
+
+bool DirCursor::unreadable() { return listing() == nullptr; }
+
 bool DirCursor::anyNamed(std::string_view name) {
   Listing* entries = listing();
   if (!entries) return true;
@@ -152,7 +167,7 @@ bool DirCursor::descend(std::string_view level) {
   return true;
 }
 
-bool DirCursor::descendAll(const std::vector<std::string_view>& levels) {
+bool DirCursor::descendAllButLast(const std::vector<std::string_view>& levels) {
   for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
     if (!descend(levels[i])) return false;
   }
@@ -167,6 +182,12 @@ void DirCursor::noteAdded(std::string_view name, unsigned char type) {
 void DirCursor::noteRemoved(std::string_view name) {
   if (!cache_.isOpen()) return;
   if (const auto k = key()) cache_.removed(*k, name);
+}
+
+std::optional<DirCursor::Match> findRegular(
+    DirCursor& dir, const std::vector<std::string_view>& levels) {
+  if (levels.empty() || !dir.descendAllButLast(levels)) return std::nullopt;
+  return dir.find(levels.back(), Kind::Regular);
 }
 
 }  // namespace quorvel::platform

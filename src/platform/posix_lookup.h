@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/listing_cache.h"
+#include "platform/file_system.h"
 #include "platform/posix_fd.h"
 #include "platform/posix_listing.h"
+#include "platform/posix_listing_cache.h"
 
 namespace quorvel::platform {
 
@@ -33,9 +34,8 @@ bool isPlainName(std::string_view name);
 // system call needs it, so a lookup answered by kept listings costs none.
 class DirCursor {
  public:
-  enum class Base { MayBeLink, NotALink };
   DirCursor(ListingCache& cache, std::string_view base,
-            Base policy = Base::MayBeLink);
+            LinkPolicy policy = LinkPolicy::MayBeLink);
   DirCursor(const DirCursor&) = delete;
   DirCursor& operator=(const DirCursor&) = delete;
 
@@ -47,13 +47,22 @@ class DirCursor {
 
   // The entry of the wanted kind named like name, exact spelling first.
   std::optional<Match> find(std::string_view name, Kind wanted);
+  // The stored names of every entry of the wanted kind named like name,
+  // exact spelling first; where the directory cannot be listed, only the
+  // exact spelling can be looked up.
+  std::vector<std::string> allNamed(std::string_view name,
+                                    Kind wanted = Kind::Regular);
+  // True when the directory can be opened but not listed, or not opened at
+  // all: a name missing from it may still be there.
+  bool unreadable();
   // True when any entry of the directory bears the name in any letter case.
   // Fails closed: true when the directory cannot be read.
   bool anyNamed(std::string_view name);
   // Steps into the subdirectory named like level.
   bool descend(std::string_view level);
-  // Steps through every level but the last; false when one is missing.
-  bool descendAll(const std::vector<std::string_view>& levels);
+  // Steps through every level but the last, to the directory that holds the
+  // last; false when one is missing.
+  bool descendAllButLast(const std::vector<std::string_view>& levels);
 
   // The open directory, or -1 when it cannot be opened.
   int fd();
@@ -76,9 +85,14 @@ class DirCursor {
   std::size_t openedDepth_ = 0;      // levels fd_ has reached
   UniqueFd fd_;
   bool unreachable_ = false;
-  Base policy_ = Base::MayBeLink;
+  LinkPolicy policy_ = LinkPolicy::MayBeLink;
   std::optional<DirKey> key_;
   std::optional<Listing> scratch_;  // the listing while no cache is open
 };
+
+// The regular file named by levels below the cursor, which is left at the
+// directory that holds it.
+std::optional<DirCursor::Match> findRegular(
+    DirCursor& dir, const std::vector<std::string_view>& levels);
 
 }  // namespace quorvel::platform

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/listing_cache.h"
+#include "platform/posix_listing_cache.h"
 
 namespace quorvel::platform {
 

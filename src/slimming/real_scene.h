@@ -12,7 +12,4 @@ namespace quorvel::slimming {
 void Tsj(RunContext& run, std::string_view imageCode,
          std::int16_t resolutionIndex);
 
-// Every real-scene row back to idle: caption "分辨率", disabled, tick kept.
-void resetResolutionRows(ui::Form1& form);
-
 }  // namespace quorvel::slimming

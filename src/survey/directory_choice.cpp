@@ -16,7 +16,7 @@ std::string BrowseDir(ui::Form1& form, const std::string& prompt) {
 std::string chooseDirectory(ui::Form1& form) {
   if (form.Check20.value() != 0) return form.desktop().programDirectory();
   std::string path = BrowseDir(form, std::string(kBrowsePrompt));
-  if (path.empty()) tell(form, kCancelled, platform::MessageIcon::Warning);
+  if (path.empty()) form.tell(kCancelled, platform::MessageIcon::Warning);
   return path;
 }
 

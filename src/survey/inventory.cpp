@@ -5,7 +5,6 @@
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
 #include "platform/path.h"
-#include "survey/validation.h"
 #include "ui/map_size_text.h"
 
 namespace quorvel::survey {
@@ -13,16 +12,7 @@ namespace quorvel::survey {
 namespace {
 
 bool holds(ui::Form1& form, const std::string& relative) {
-  return form.fileSystem().isOrdinaryFile(mapDir(form), relative);
-}
-
-// The real-scene rows stand for what this directory holds, not an earlier
-// one's: back to "分辨率" and disabled, ticks kept.
-void idleResolutionRows(ui::Form1& form) {
-  for (int r = 0; r < form.Check2.size(); ++r) {
-    form.Check2[r].setCaption(std::string(catalogue::kIdleResolutionCaption));
-    form.Check2[r].setEnabled(false);
-  }
+  return form.fileSystem().isOrdinaryFile(form.mapDir(), relative);
 }
 
 }  // namespace
@@ -53,7 +43,9 @@ void PTD_chk(ui::Form1& form, const std::string& cityName,
 }
 
 void takeInventory(ui::Form1& form, std::uint64_t bytes) {
-  idleResolutionRows(form);
+  // The real-scene rows stand for what this directory holds, not an
+  // earlier one's.
+  form.resetResolutionRows();
   form.Label8.setCaption(form.Label8.caption() + " 约" +
                          ui::mapSizeText(bytes));
 

@@ -2,12 +2,7 @@
 
 #include <string_view>
 
-#include "platform/desktop_services.h"
-#include "ui/form1.h"
-
 namespace quorvel::survey {
-
-inline constexpr std::string_view kMessageTitle = "Quorvel";
 
 inline constexpr std::string_view kBrowsePrompt = "请选择一个目录.";
 inline constexpr std::string_view kCancelled = "你取消了选择目录..";
@@ -24,11 +19,5 @@ inline constexpr std::string_view kMarkerDateUnreadable =
     "安装目录！";
 inline constexpr std::string_view kDirectoryUnreadable =
     "无法读取地图目录！请检查存储卡是否连接正常，再重新选择凯立德的安装目录！";
-
-// A modal message with one OK button, titled as every message of the tool.
-inline void tell(ui::Form1& form, std::string_view text,
-                 platform::MessageIcon icon) {
-  form.desktop().showMessage(text, kMessageTitle, icon);
-}
 
 }  // namespace quorvel::survey

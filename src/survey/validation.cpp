@@ -3,32 +3,34 @@
 #include <cstdio>
 
 #include "catalogue/install_layout.h"
+#include "platform/path.h"
 
 namespace quorvel::survey {
 
-std::string mapDir(const ui::Form1& form) { return form.Label3.caption(); }
+std::optional<std::string> installPathOf(ui::Form1& form,
+                                         const std::string& answer) {
+  if (answer.empty()) return answer;
+  constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+  if (answer.find(kReplacementCharacter) != std::string::npos ||
+      !form.fileSystem().directoryId(answer)) {
+    return std::nullopt;
+  }
+  return platform::absoluteClean(answer);
+}
 
 bool isInstallDirectory(ui::Form1& form, const std::string& path) {
   return form.fileSystem().isOrdinaryFile(path, catalogue::kMarkerFile);
 }
 
 bool isRootDirectory(ui::Form1& form) {
-  const std::string dir = mapDir(form);
-#ifdef _WIN32
-  std::size_t characters = 0;
-  for (unsigned char c : dir) {
-    if ((c & 0xC0) != 0x80) ++characters;
-  }
-  return characters < 4;
-#else
-  return dir.empty() || dir == "/" || form.fileSystem().isRootDirectory(dir);
-#endif
+  return form.fileSystem().isRootDirectory(form.mapDir());
 }
 
 bool putMarkerDate(ui::Form1& form) {
   const auto date =
-      form.fileSystem().modifiedDate(mapDir(form), catalogue::kMarkerFile);
-  if (!date) return false;
+      form.fileSystem().modifiedDate(form.mapDir(), catalogue::kMarkerFile);
+  // The edition test compares "yyyy-mm-dd" as text: four digits or nothing.
+  if (!date || date->year < 0 || date->year > 9999) return false;
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month,
                 date->day);
@@ -44,7 +46,7 @@ void detectEdition(ui::Form1& form) {
     return;
   }
   form.Label8.setCaption("凯立德是2011秋季版或以后");
-  if (form.fileSystem().hasEntryWithPrefix(mapDir(form),
+  if (form.fileSystem().hasEntryWithPrefix(form.mapDir(),
                                            catalogue::kSdEditionPrefix)) {
     form.Label8.setCaption(form.Label8.caption() + "的普清版本(参考)");
     form.Option1.select();

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/form1.h"
 
 namespace quorvel::survey {
 
-// MapDir is the caption of Label3; every step reads it back from there.
-std::string mapDir(const ui::Form1& form);
+// The chosen path as MapDir: absolute and lexically clean ("" stays "").
+// Empty when it cannot name the directory that was chosen: the toolkit
+// turned bytes it could not decode into U+FFFD, or the path does not name a
+// directory as given.
+std::optional<std::string> installPathOf(ui::Form1& form,
+                                         const std::string& answer);
 
 // The chosen path holds NaviOne.dll as an ordinary file.
 bool isInstallDirectory(ui::Form1& form, const std::string& path);
 
-// MapDir must not be a root: on Windows a drive root (fewer than four
-// characters), elsewhere empty, "/" or the root of a mounted file system,
-// where the backup directory would land outside the card.
+// MapDir must not be a root, as the file-system service tells it: on Windows
+// a drive root, elsewhere also the root of a mounted file system, where the
+// backup directory would land outside the card.
 bool isRootDirectory(ui::Form1& form);
 
 // Puts NaviOne.dll's last-modified date, "yyyy-mm-dd" in local time, into

@@ -22,31 +22,20 @@ Form1::Form1(platform::DesktopServices& desktop, platform::FileSystem& fs,
   editions_.add(Option1);
   editions_.add(Option2);
   editions_.add(Option3);
-  applyDesign();
+  applyDesign(form1Design());
+  outerHeight_ = form1Design().outerHeight;
   installSelectionRules();
   installLinks();
   Command3.setOnClick([this] { help_.show(); });
   Command4.setOnClick([this] { Command4_Click(); });
 }
 
-void Form1::applyDesign() {
-  const WindowDesign& design = form1Design();
-  outerHeight_ = design.outerHeight;
-  for (const ControlDesign& d : design.controls) {
-    Control* c = find(d.name);
-    if (!c) continue;
-    c->setCaption(d.caption);
-    c->setTooltip(d.tooltip);
-    c->setEnabled(d.enabled);
-    c->setVisible(d.visible);
-    // Design ticks are set before any rule is installed, so none runs.
-    if (auto* box = dynamic_cast<CheckBox*>(c)) box->setValue(d.value);
-  }
-}
-
 void Form1::installLinks() {
-  for (Label* link : {&Label2, &Label3, &Label8}) {
-    link->setOnClick([this] { desktop_.openUrl(kHomePage); });
+  for (const ControlDesign& d : form1Design().controls) {
+    if (!d.link) continue;
+    if (auto* link = dynamic_cast<Clickable*>(find(d.name))) {
+      link->setOnClick([this] { desktop_.openUrl(kHomePage); });
+    }
   }
 }
 
@@ -54,18 +43,6 @@ void Form1::setOuterHeight(int twips) {
   if (twips == outerHeight_) return;
   outerHeight_ = twips;
   if (heightObserver_) heightObserver_();
-}
-
-Control* Form1::find(std::string_view name) {
-  for (Control* c : controls_) {
-    if (c->name() == name) return c;
-  }
-  return nullptr;
-}
-
-void Form1::setObserver(ControlObserver observer) {
-  observer_ = std::move(observer);
-  for (Control* c : controls_) c->setObserver(&observer_);
 }
 
 CheckBox& Form1::regionBox(catalogue::RegionBox box) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,19 +13,21 @@
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form2.h"
+#include "ui/window_model.h"
 
 namespace quorvel::ui {
+
+// The program's name: the title of every message it shows.
+inline constexpr std::string_view kProgramName = "Quorvel";
 
 // The main window's model: every control under its own name, the window's
 // outer height, and the window's own routines (start-up and reset, the row
 // operations, the selection rules, the links). The survey and the run are
 // attached to Command1 and Command2 from outside.
-class Form1 {
+class Form1 : public WindowModel {
  public:
   Form1(platform::DesktopServices& desktop, platform::FileSystem& fs,
         HelpWindow& help);
-  Form1(const Form1&) = delete;
-  Form1& operator=(const Form1&) = delete;
 
   // Province map rows, real-scene rows, province transit rows.
   ControlArray<CheckBox, 32> Check1{"Check1"};
@@ -81,6 +84,15 @@ class Form1 {
   // The loop index shared by the select-all rule, the inventory and the run.
   std::int16_t provinceCounter = 0;
 
+  // The directory the last accepted survey took stock of, which a run must
+  // find again under MapDir; cleared by every reset.
+  std::optional<platform::DirectoryId> surveyedDirectory;
+
+  // MapDir and BackupDir: the captions of Label3 and the hidden Label6,
+  // read back from there by every step.
+  const std::string& mapDir() const { return Label3.caption(); }
+  const std::string& backupDir() const { return Label6.caption(); }
+
   // Outer height in twips, title bar and borders included.
   int outerHeight() const { return outerHeight_; }
   void setOuterHeight(int twips);
@@ -95,14 +107,15 @@ class Form1 {
   void Chk1_Off(std::int16_t index, const std::string& text);
   void Chk4_On(std::int16_t index, const std::string& text);
   void Chk4_Off(std::int16_t index, const std::string& text);
+  // Every real-scene row back to "分辨率" and disabled, ticks kept.
+  void resetResolutionRows();
+
+  // A modal message with one OK button, titled with the program's name.
+  void tell(std::string_view text, platform::MessageIcon icon);
 
   CheckBox& regionBox(catalogue::RegionBox box);
 
-  Control* find(std::string_view name);
-  const std::vector<Control*>& controls() const { return controls_; }
-
-  // Told of every change of a control or of the height.
-  void setObserver(ControlObserver observer);
+  // Told of every change of the height.
   void setHeightObserver(std::function<void()> observer) {
     heightObserver_ = std::move(observer);
   }
@@ -111,16 +124,16 @@ class Form1 {
   platform::FileSystem& fileSystem() { return fs_; }
 
  private:
-  void applyDesign();
   void installSelectionRules();
   void installLinks();
+  // Chk1_On and the like: enables or disables one row and captions it with
+  // text unless text is empty; a disabled row loses its caption first.
+  static void setRow(CheckBox& row, bool enabled, const std::string& text);
 
   platform::DesktopServices& desktop_;
   platform::FileSystem& fs_;
   HelpWindow& help_;
   OptionGroup editions_;
-  std::vector<Control*> controls_;
-  ControlObserver observer_;
   std::function<void()> heightObserver_;
   int outerHeight_ = 0;
 };

@@ -4,23 +4,9 @@
 
 namespace quorvel::ui {
 
-Form2::Form2()
-    : controls_{&Label5, &Label3, &Label4, &Text1, &Text2, &Command1} {
-  for (const ControlDesign& d : form2Design().controls) {
-    if (Control* c = find(d.name)) {
-      c->setCaption(d.caption);
-      c->setTooltip(d.tooltip);
-      c->setEnabled(d.enabled);
-      c->setVisible(d.visible);
-    }
-  }
-}
-
-Control* Form2::find(std::string_view name) {
-  for (Control* c : controls_) {
-    if (c->name() == name) return c;
-  }
-  return nullptr;
+Form2::Form2() {
+  controls_ = {&Label5, &Label3, &Label4, &Text1, &Text2, &Command1};
+  applyDesign(form2Design());
 }
 
 void HelpWindow::show() {

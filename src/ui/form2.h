@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/window_model.h"
 
 namespace quorvel::ui {
 
 // The help window's model.
-class Form2 {
+class Form2 : public WindowModel {
  public:
   Form2();
-  Form2(const Form2&) = delete;
-  Form2& operator=(const Form2&) = delete;
 
   Label Label5{"Label5"};
   Label Label3{"Label3"};
@@ -22,12 +21,6 @@ class Form2 {
   TextBox Text1{"Text1"};
   TextBox Text2{"Text2"};
   Button Command1{"Command1"};
-
-  Control* find(std::string_view name);
-  const std::vector<Control*>& controls() const { return controls_; }
-
- private:
-  std::vector<Control*> controls_;
 };
 
 // At most one help window: modeless, built afresh from its design each time

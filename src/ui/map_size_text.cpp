@@ -3,12 +3,12 @@
 namespace quorvel::ui {
 
 std::string mapSizeText(std::uint64_t bytes) {
-  // Exact integer arithmetic: hundredths of a unit, rounded half up.
-  constexpr unsigned __int128 kUnit = 1048576;
-  const unsigned __int128 hundredths =
-      (static_cast<unsigned __int128>(bytes) * 100 + kUnit / 2) / kUnit;
-  std::string whole =
-      std::to_string(static_cast<std::uint64_t>(hundredths / 100));
+  // Exact 64-bit arithmetic: hundredths of a unit, rounded half up. Whole
+  // units times 100 and the rest's hundredths each fit with room to spare.
+  constexpr std::uint64_t kUnit = 1048576;
+  const std::uint64_t hundredths =
+      bytes / kUnit * 100 + (bytes % kUnit * 100 + kUnit / 2) / kUnit;
+  std::string whole = std::to_string(hundredths / 100);
   const auto fraction = static_cast<unsigned>(hundredths % 100);
 
   std::string grouped;

@@ -12,15 +12,16 @@
 // widgets out from it.
 namespace quorvel::ui {
 
+// Named as constants, so they do not hide the control types of the model.
 enum class ControlKind {
-  CheckBox,
-  OptionButton,
-  Label,
-  Button,
-  TextBox,
-  Frame,
-  Picture,
-  Line,
+  kCheckBox,
+  kOptionButton,
+  kLabel,
+  kButton,
+  kTextBox,
+  kFrame,
+  kPicture,
+  kLine,
 };
 
 // Twips from the container's top-left corner (15 twips to a pixel at 96 dpi).
@@ -42,7 +43,7 @@ struct FontDesign {
 
 struct ControlDesign {
   std::string name;  // "Check1(5)" for an element of an array
-  ControlKind kind = ControlKind::Label;
+  ControlKind kind = ControlKind::kLabel;
   std::string container;  // "" for the window itself
   Geometry place;
   std::string caption;
@@ -53,7 +54,14 @@ struct ControlDesign {
   bool visible = true;
   int value = 0;  // a check box's tick
   bool multiLine = false;
+  bool link = false;  // a label that opens the home page
 };
+
+// One row of a window's design, as both windows' designs write them.
+ControlDesign designRow(std::string name, ControlKind kind,
+                        std::string container, Geometry place,
+                        std::string caption = {}, std::string tooltip = {},
+                        FontDesign font = {});
 
 struct WindowDesign {
   std::string name;

@@ -26,10 +26,7 @@ void HelpWindowWidget::closeEvent(QCloseEvent* event) {
   help_.close();
 }
 
-HelpWindowView::HelpWindowView(ui::HelpWindow& help)
-    : help_(help), observer_([this](const ui::Control& control) {
-        if (widgets_) widgets_->mirror(control);
-      }) {
+HelpWindowView::HelpWindowView(ui::HelpWindow& help) : help_(help) {
   help_.setObserver([this](ui::HelpWindow::Event event) {
     switch (event) {
       case ui::HelpWindow::Event::Opened:
@@ -63,8 +60,9 @@ void HelpWindowView::open() {
   widgets_ = std::make_unique<WindowWidgets>(
       ui::form2Design(), window_,
       [form](std::string_view name) { return form->find(name); });
-  for (ui::Control* control : form->controls())
-    control->setObserver(&observer_);
+  form->setObserver([this](const ui::Control& control) {
+    if (widgets_) widgets_->mirror(control);
+  });
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
@@ -96,9 +94,7 @@ void HelpWindowView::closed() {
 }
 
 void HelpWindowView::unbindModel() {
-  if (ui::Form2* form = help_.form()) {
-    for (ui::Control* control : form->controls()) control->setObserver(nullptr);
-  }
+  if (ui::Form2* form = help_.form()) form->setObserver({});
   if (widgets_) widgets_->detach();
 }
 

@@ -46,7 +46,6 @@ class HelpWindowView {
   ui::HelpWindow& help_;
   QPointer<HelpWindowWidget> window_;
   std::unique_ptr<WindowWidgets> widgets_;
-  ui::ControlObserver observer_;
 };
 
 }  // namespace quorvel::view

@@ -10,8 +10,6 @@
 namespace quorvel::view {
 namespace {
 
-constexpr std::string_view kLinkLabels[] = {"Label2", "Label3", "Label8"};
-
 int clientHeightPixels(int outerHeightTwips) {
   return (outerHeightTwips - ui::kWindowChromeTwips) / ui::kTwipsPerPixel;
 }
@@ -29,9 +27,6 @@ MainWindow::MainWindow(ui::Form1& form)
   const ui::WindowDesign& design = ui::form1Design();
   setWindowTitle(toQString(design.title));
   setWindowIcon(mainWindowIcon());
-  for (std::string_view name : kLinkLabels) {
-    if (QWidget* link = widget(name)) link->setCursor(Qt::PointingHandCursor);
-  }
   form_.setObserver(
       [this](const ui::Control& control) { widgets_.mirror(control); });
   form_.setHeightObserver([this] { followHeight(); });

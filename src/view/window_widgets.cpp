@@ -62,21 +62,21 @@ QWidget* makeLine(const ui::ControlDesign& design, QWidget* parent) {
 
 QWidget* makeWidget(const ui::ControlDesign& design, QWidget* parent) {
   switch (design.kind) {
-    case ControlKind::CheckBox:
+    case ControlKind::kCheckBox:
       return make<ModelCheckBox>(design, parent);
-    case ControlKind::OptionButton:
+    case ControlKind::kOptionButton:
       return make<ModelOptionButton>(design, parent);
-    case ControlKind::Label:
+    case ControlKind::kLabel:
       return makeLabel(design, parent);
-    case ControlKind::Button:
+    case ControlKind::kButton:
       return make<QPushButton>(design, parent);
-    case ControlKind::TextBox:
+    case ControlKind::kTextBox:
       return makeTextBox(design, parent);
-    case ControlKind::Frame:
+    case ControlKind::kFrame:
       return make<QGroupBox>(design, parent);
-    case ControlKind::Picture:
+    case ControlKind::kPicture:
       return make<QFrame>(design, parent);
-    case ControlKind::Line:
+    case ControlKind::kLine:
       return makeLine(design, parent);
   }
   return make<QWidget>(design, parent);
@@ -106,19 +106,19 @@ QString textBoxText(const ui::Control& control) {
 void setCaption(QWidget* widget, const ui::ControlDesign& design,
                 const ui::Control& control) {
   switch (design.kind) {
-    case ControlKind::CheckBox:
-    case ControlKind::OptionButton:
-    case ControlKind::Button:
+    case ControlKind::kCheckBox:
+    case ControlKind::kOptionButton:
+    case ControlKind::kButton:
       static_cast<QAbstractButton*>(widget)->setText(
           toQString(control.caption()));
       return;
-    case ControlKind::Label:
+    case ControlKind::kLabel:
       static_cast<QLabel*>(widget)->setText(toQString(control.caption()));
       return;
-    case ControlKind::Frame:
+    case ControlKind::kFrame:
       static_cast<QGroupBox*>(widget)->setTitle(toQString(control.caption()));
       return;
-    case ControlKind::TextBox: {
+    case ControlKind::kTextBox: {
       const QString text = textBoxText(control);
       if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         if (edit->toPlainText() != text) edit->setPlainText(text);
@@ -127,8 +127,8 @@ void setCaption(QWidget* widget, const ui::ControlDesign& design,
       }
       return;
     }
-    case ControlKind::Picture:
-    case ControlKind::Line:
+    case ControlKind::kPicture:
+    case ControlKind::kLine:
       return;
   }
 }
@@ -148,7 +148,7 @@ void setMark(QWidget* widget, const ui::Control& control) {
 
 QRect pixelRect(const ui::ControlDesign& design) {
   const ui::Geometry& g = design.place;
-  if (design.kind == ControlKind::Line) {
+  if (design.kind == ControlKind::kLine) {
     return QRect(toPixels(g.left), toPixels(g.top),
                  std::max(toPixels(g.width), 2),
                  std::max(toPixels(g.height), 2));
@@ -170,6 +170,7 @@ WindowWidgets::WindowWidgets(const ui::WindowDesign& design, QWidget* root,
     w->setGeometry(pixelRect(row));
     w->setFont(toQFont(row.font));
     if (row.foreColor) setForeColor(w, *row.foreColor);
+    if (row.link) w->setCursor(Qt::PointingHandCursor);
     if (!row.visible) w->setVisible(false);
     entries_.push_back({&row, lookup(row.name), w});
     if (entries_.back().control) {

@@ -21,7 +21,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr auto kAsGiven = platform::FileSystem::Parent::AsGiven;
+constexpr auto kMayBeLink = platform::LinkPolicy::MayBeLink;
 using platform::CopyResult;
 using platform::MoveResult;
 using testing::contentOf;
@@ -144,10 +144,10 @@ TEST(Fat32Card, CannotCreateADirectoryWithANonAsciiName) {
   if (!card.mounted()) GTEST_SKIP() << card.whyNot();
   auto fs = platform::makeNativeFileSystem();
   EXPECT_FALSE(
-      fs->createDirectory(card.dir() + "/Tarix地图减肥备份", kAsGiven));
+      fs->createDirectory(card.dir(), "Tarix地图减肥备份", kMayBeLink));
   EXPECT_TRUE(fs::is_empty(card.dir()));
-  EXPECT_TRUE(fs->createDirectory(card.dir() + "/POI_DATA", kAsGiven));
-  EXPECT_FALSE(fs->createDirectory(card.dir() + "/poi_data", kAsGiven));
+  EXPECT_TRUE(fs->createDirectory(card.dir(), "POI_DATA", kMayBeLink));
+  EXPECT_FALSE(fs->createDirectory(card.dir(), "poi_data", kMayBeLink));
 }
 
 TEST(WriteProtectedCard, MovesCopiesAndDirectoriesFailAndNothingChanges) {
@@ -173,9 +173,9 @@ TEST(WriteProtectedCard, MovesCopiesAndDirectoriesFailAndNothingChanges) {
       fs->copyReplacing(mapDir, backupDir, "NaviParamsFile/AddrParams.cld"),
       CopyResult::Failed);
   EXPECT_FALSE(
-      fs->createDirectory(card.dir() + "/Tarix地图减肥备份", kAsGiven));
-  EXPECT_FALSE(fs->createDirectory(backupDir + "/PT_DATA", kAsGiven));
-  EXPECT_FALSE(fs->clearAttributes(mapDir, "POI_DATA/POI01.cld"));
+      fs->createDirectory(card.dir(), "Tarix地图减肥备份", kMayBeLink));
+  EXPECT_FALSE(fs->createDirectory(backupDir, "PT_DATA", kMayBeLink));
+  EXPECT_TRUE(fs->clearAttributes(mapDir, "POI_DATA/POI01.cld"));
   EXPECT_TRUE(fs->isOrdinaryFile(mapDir, "POI_DATA/POI01.cld"));
 
   EXPECT_EQ(listFiles(source.path()), before);

@@ -9,6 +9,7 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
+#include "support/last_cities.h"
 
 namespace quorvel::catalogue {
 namespace {
@@ -87,15 +88,9 @@ TEST(TransitCatalogue, CodesBelongToTheirProvinces) {
 }
 
 TEST(TransitCatalogue, LastCityOfEachProvince) {
-  // The caption a transit row ends with after a run.
-  const char* const last[31] = {
-      "北京", "天津", "上海", "重庆", "衡水", "运城", "鄂尔多斯", "朝阳",
-      "延边", "大庆", "宿迁", "丽水", "六安", "龙岩", "赣州",     "聊城",
-      "济源", "襄樊", "娄底", "揭阳", "北海", "三亚", "绵阳",     "贵阳",
-      "昆明", "拉萨", "安康", "兰州", "西宁", "银川", "乌鲁木齐"};
   for (std::int16_t i = 0; i < 31; ++i) {
     ASSERT_FALSE(citiesOf(i).empty()) << i;
-    EXPECT_EQ(citiesOf(i).back().name, last[i]) << i;
+    EXPECT_EQ(citiesOf(i).back().name, quorvel::testing::kLastCities[i]) << i;
   }
 }
 

@@ -17,7 +17,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr auto kAsGiven = platform::FileSystem::Parent::AsGiven;
+constexpr auto kMayBeLink = platform::LinkPolicy::MayBeLink;
 using platform::CopyResult;
 using platform::LocalDate;
 using platform::MoveResult;
@@ -211,8 +211,8 @@ TEST_F(FileSystemTest, NeverMovesOrCopiesIntoABackupDirectoryThatIsALink) {
   EXPECT_EQ(fs_->copyReplacing(fixture.mapDir(), backup,
                                "NaviParamsFile/AddrParams.cld"),
             CopyResult::Failed);
-  EXPECT_FALSE(fs_->createDirectory(backup + "/PT_DATA",
-                                    platform::FileSystem::Parent::NotALink));
+  EXPECT_FALSE(
+      fs_->createDirectory(backup, "PT_DATA", platform::LinkPolicy::NotALink));
   EXPECT_EQ(contentOf(fixture.mapPath() / "POI_DATA/POI01.cld"), "map");
   EXPECT_TRUE(listFiles(elsewhere.path()).empty());
   EXPECT_FALSE(fs::exists(elsewhere.path() / "PT_DATA"));
@@ -228,7 +228,9 @@ TEST_F(FileSystemTest, MoveAcrossDevicesFailsAndCopiesNothing) {
   EXPECT_TRUE(fs::is_empty(other.dir()));
 }
 
-TEST_F(FileSystemTest, ClearAttributesMakesTheFileItselfWritable) {
+// A rename needs no permission on the file: its mode, which every hard link
+// to it shares, is never changed.
+TEST_F(FileSystemTest, ClearAttributesChangesNoModeAndNeverFollowsLinks) {
   TempDir outside;
   Entry target = file("target.cld");
   target.readOnly = true;
@@ -238,15 +240,15 @@ TEST_F(FileSystemTest, ClearAttributesMakesTheFileItselfWritable) {
   TempDir root;
   testing::build(
       root.path(),
-      {readOnly, file("writable.cld"), dir("dir.cld"),
+      {readOnly, dir("dir.cld"),
        symlink("link.cld", (outside.path() / "target.cld").string())});
-  const mode_t writableMode = modeOf(root.path() / "writable.cld");
+  ASSERT_EQ(link((outside.path() / "target.cld").c_str(),
+                 (root.path() / "hardlink.cld").c_str()),
+            0);
 
   EXPECT_TRUE(fs_->clearAttributes(root.str(), "poi_data/POI01.CLD"));
-  EXPECT_EQ(modeOf(root.path() / "POI_DATA/poi01.cld"), 0644u);
-  EXPECT_TRUE(fs_->clearAttributes(root.str(), "writable.cld"));
-  EXPECT_EQ(modeOf(root.path() / "writable.cld"), writableMode);
-
+  EXPECT_EQ(modeOf(root.path() / "POI_DATA/poi01.cld"), 0444u);
+  EXPECT_TRUE(fs_->clearAttributes(root.str(), "hardlink.cld"));
   EXPECT_FALSE(fs_->clearAttributes(root.str(), "link.cld"));
   EXPECT_EQ(modeOf(outside.path() / "target.cld"), 0444u);
   EXPECT_FALSE(fs_->clearAttributes(root.str(), "dir.cld"));
@@ -315,12 +317,12 @@ TEST_F(FileSystemTest, CreatesOneDirectoryLevel) {
   TempDir root;
   testing::build(root.path(), {dir("poi_data"), file("file")});
   const std::string base = root.str();
-  EXPECT_TRUE(fs_->createDirectory(base + "/Tarix地图减肥备份", kAsGiven));
+  EXPECT_TRUE(fs_->createDirectory(base, "Tarix地图减肥备份", kMayBeLink));
   EXPECT_TRUE(fs::is_directory(root.path() / "Tarix地图减肥备份"));
-  EXPECT_FALSE(fs_->createDirectory(base + "/Tarix地图减肥备份", kAsGiven));
-  EXPECT_FALSE(fs_->createDirectory(base + "/POI_DATA", kAsGiven));
-  EXPECT_FALSE(fs_->createDirectory(base + "/FILE", kAsGiven));
-  EXPECT_FALSE(fs_->createDirectory(base + "/missing/PT_DATA", kAsGiven));
+  EXPECT_FALSE(fs_->createDirectory(base, "Tarix地图减肥备份", kMayBeLink));
+  EXPECT_FALSE(fs_->createDirectory(base, "POI_DATA", kMayBeLink));
+  EXPECT_FALSE(fs_->createDirectory(base, "FILE", kMayBeLink));
+  EXPECT_FALSE(fs_->createDirectory(base + "/missing", "PT_DATA", kMayBeLink));
   EXPECT_FALSE(fs::exists(root.path() / "POI_DATA"));
 }
 
@@ -435,11 +437,11 @@ TEST_F(FileSystemTest, ListingCacheFollowsTheProgramsOwnChanges) {
             MoveResult::Failed);
   EXPECT_EQ(contentOf(other.path() / "POI_DATA/poi01.CLD"), "b");
 
-  EXPECT_TRUE(fs_->createDirectory(backup + "/PT_DATA", kAsGiven));
+  EXPECT_TRUE(fs_->createDirectory(backup, "PT_DATA", kMayBeLink));
   EXPECT_TRUE(fs_->hasEntryWithPrefix(backup, "pt_"));
   EXPECT_EQ(fs_->moveNoReplace(map, backup, "PT_DATA/pt010000.cld"),
             MoveResult::Moved);
-  EXPECT_TRUE(fs_->createDirectory(backup + "/NaviParamsFile", kAsGiven));
+  EXPECT_TRUE(fs_->createDirectory(backup, "NaviParamsFile", kMayBeLink));
   EXPECT_FALSE(fs_->isOrdinaryFile(backup, "NaviParamsFile/AddrParams.cld"));
   EXPECT_EQ(fs_->copyReplacing(map, backup, "NaviParamsFile/AddrParams.cld"),
             CopyResult::Copied);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/listing_cache.h"
+#include "platform/posix_listing_cache.h"
 #include "platform/posix_transfer.h"
 #include "support/install_fixture.h"
 
@@ -53,7 +53,8 @@ int fakeRenameat(int a, const char* b, int c, const char* d) {
   return ::renameat(a, b, c, d);
 }
 const platform::MoveCalls kInjected{fakeRenameat2, fakeLinkat, fakeUnlinkat,
-                                    fakeRenameat};
+                                    fakeRenameat,
+                                    platform::systemMoveCalls().openat};
 
 TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   using V = std::vector<std::string>;

@@ -8,7 +8,7 @@
 
 #include "support/install_fixture.h"
 #include "support/mounts.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 
 namespace quorvel {
 namespace {

@@ -19,7 +19,7 @@
 #include "catalogue/transit_cities.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 
 namespace quorvel {
 namespace {

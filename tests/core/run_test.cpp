@@ -16,13 +16,14 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
-#include "main_window_wiring.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
+#include "program.h"
 #include "support/fake_desktop.h"
 #include "support/install_fixture.h"
+#include "support/last_cities.h"
 #include "support/observed_file_system.h"
-#include "support/ready_program.h"
+#include "support/program_fixtures.h"
 #include "ui/home_page.h"
 
 namespace quorvel {
@@ -213,8 +214,8 @@ TEST_P(RunSelection, MovesExactlyTheChosenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Run, RunSelection, ::testing::ValuesIn(kSelections),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<SelectionCase>& row) {
+      return std::string(row.param.name);
     });
 
 // Everything ticked on a card that holds every file the run knows: the moves
@@ -354,13 +355,8 @@ TEST(Run, LeavesTheWindowAsAUsedUpSelection) {
               catalogue::province(static_cast<std::int16_t>(i)).displayText);
     EXPECT_EQ(f.Check1[i].value(), i == 5 ? 1 : 0) << i;
   }
-  const char* const transitEnd[31] = {
-      "北京", "天津", "上海", "重庆", "衡水", "运城", "鄂尔多斯", "朝阳",
-      "延边", "大庆", "宿迁", "丽水", "六安", "龙岩", "赣州",     "聊城",
-      "济源", "襄樊", "娄底", "揭阳", "北海", "三亚", "绵阳",     "贵阳",
-      "昆明", "拉萨", "安康", "兰州", "西宁", "银川", "乌鲁木齐"};
   for (int i = 0; i < 31; ++i) {
-    EXPECT_EQ(f.Check4[i].caption(), transitEnd[i]) << i;
+    EXPECT_EQ(f.Check4[i].caption(), testing::kLastCities[i]) << i;
     EXPECT_FALSE(f.Check4[i].enabled()) << i;
     EXPECT_EQ(f.Check4[i].value(), i == 4 ? 1 : 0) << i;
   }
@@ -433,7 +429,8 @@ TEST(Run, BackupDirectoryLiesBesideTheInstallDirectoryWhateverItsName) {
   }
 }
 
-TEST(Run, ReadOnlyFileIsMovedAndWritableInTheBackup) {
+// Moved with its mode: the mode of a file is that of every hard link to it.
+TEST(Run, ReadOnlyFileIsMovedAsItIs) {
   Entry image = named("NAVIIMG01.CLD");
   image.readOnly = true;
   InstallFixture install({image});
@@ -442,8 +439,14 @@ TEST(Run, ReadOnlyFileIsMovedAndWritableInTheBackup) {
   program.run();
   const fs::path moved = install.backupPath() / "NAVIIMG01.CLD";
   ASSERT_TRUE(fs::exists(moved));
-  EXPECT_NE(fs::status(moved).permissions() & fs::perms::owner_write,
-            fs::perms::none);
+  const fs::perms perms = fs::status(moved).permissions();
+#ifdef _WIN32
+  // Windows clears the read-only attribute before the move.
+  EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+#else
+  // A rename needs no permission on the file: its mode stays.
+  EXPECT_EQ(perms, fs::perms(0444));
+#endif
   EXPECT_EQ(testing::contentOf(moved), "bytes of NAVIIMG01.CLD");
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program_fixture.h"
+#include "support/program_fixtures.h"
 #include "ui/home_page.h"
 #include "ui/window_design.h"
 
@@ -74,6 +74,7 @@ TEST(SelectionRules, NestedOrderOfRegionAndSelectAll) {
 }
 
 struct RuleCase {
+  const char* name;  // the case's name in the test output
   const char* what;
   std::function<void(ui::Form1&)> act;
   std::function<void(ui::Form1&)> check;
@@ -101,7 +102,8 @@ std::vector<int> allRows() {
 }
 
 const RuleCase kRuleCases[] = {
-    {"sync ticks the transit row, and never unticks it",
+    {"SyncTicksTransitRowOnly",
+     "sync ticks the transit row, and never unticks it",
      [](ui::Form1& w) {
        w.Check1[0].setValue(1);
        w.Check1[0].setValue(0);
@@ -110,7 +112,8 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(ticked(w.Check1), V{});
        EXPECT_EQ(ticked(w.Check4), V{0});
      }},
-    {"without sync nothing follows; after it, any change ticks",
+    {"SyncOffThenOnAgain",
+     "without sync nothing follows; after it, any change ticks",
      [](ui::Form1& w) {
        w.Check16.click();
        w.Check1[0].setValue(1);
@@ -119,16 +122,18 @@ const RuleCase kRuleCases[] = {
        w.Check1[0].setValue(0);
      },
      [](ui::Form1& w) { EXPECT_EQ(ticked(w.Check4), V{0}); }},
-    {"华北 ticks its disabled rows and their transit rows",
+    {"RegionTicksDisabledRows",
+     "华北 ticks its disabled rows and their transit rows",
      [](ui::Form1& w) { w.Check10.click(); },
      [](ui::Form1& w) {
        EXPECT_EQ(ticked(w.Check1), (V{0, 1, 4, 5, 6}));
        EXPECT_EQ(ticked(w.Check4), (V{0, 1, 4, 5, 6}));
        EXPECT_FALSE(w.Check1[0].enabled());
      }},
-    {"其它地区 ticks only 香港/澳门", [](ui::Form1& w) { w.Check17.click(); },
+    {"OtherRegionIsHongKongMacau", "其它地区 ticks only 香港/澳门",
+     [](ui::Form1& w) { w.Check17.click(); },
      [](ui::Form1& w) { EXPECT_EQ(ticked(w.Check1), V{31}); }},
-    {"select all and back: transit rows stay ticked",
+    {"SelectAllAndBack", "select all and back: transit rows stay ticked",
      [](ui::Form1& w) {
        w.Check18.click();
        for (auto b : catalogue::kRegionBoxes)
@@ -141,7 +146,8 @@ const RuleCase kRuleCases[] = {
          EXPECT_FALSE(w.regionBox(b).ticked());
        EXPECT_EQ(ticked(w.Check4), allRows());
      }},
-    {"select all untick after a region tick clears everything",
+    {"SelectAllUntickClearsRegions",
+     "select all untick after a region tick clears everything",
      [](ui::Form1& w) {
        w.Check12.click();
        w.Check18.click();
@@ -152,7 +158,7 @@ const RuleCase kRuleCases[] = {
        for (auto b : catalogue::kRegionBoxes)
          EXPECT_FALSE(w.regionBox(b).ticked());
      }},
-    {"no rule works upwards",
+    {"NoRuleWorksUpwards", "no rule works upwards",
      [](ui::Form1& w) {
        w.Check11.click();
        w.Check1[7].setValue(0);
@@ -162,7 +168,7 @@ const RuleCase kRuleCases[] = {
        EXPECT_TRUE(w.Check11.ticked());
        EXPECT_FALSE(w.Check18.ticked());
      }},
-    {"transit select all touches no map row",
+    {"TransitSelectAll", "transit select all touches no map row",
      [](ui::Form1& w) { w.Check5.click(); },
      [](ui::Form1& w) {
        EXPECT_EQ(ticked(w.Check4), allRows());
@@ -170,7 +176,7 @@ const RuleCase kRuleCases[] = {
        w.Check5.click();
        EXPECT_EQ(ticked(w.Check4), V{});
      }},
-    {"the height switch leaves every tick alone",
+    {"HeightSwitchKeepsTicks", "the height switch leaves every tick alone",
      [](ui::Form1& w) {
        w.Check1[2].setValue(1);
        w.Check16.click();
@@ -183,7 +189,8 @@ const RuleCase kRuleCases[] = {
        EXPECT_EQ(ticked(w.Check1), (V{2, 3}));
        EXPECT_EQ(ticked(w.Check4), V{2}) << "no catch-up when sync returns";
      }},
-    {"editions switch the danger and small-road boxes, keeping ticks",
+    {"EditionsSwitchSideBoxes",
+     "editions switch the danger and small-road boxes, keeping ticks",
      [](ui::Form1& w) {
        w.Option2.click();
        ASSERT_TRUE(w.Check8.enabled());
@@ -208,8 +215,8 @@ const RuleCase kRuleCases[] = {
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SelectionRuleTable,
-                         ::testing::ValuesIn(kRuleCases), [](const auto& info) {
-                           return "case" + std::to_string(info.index);
+                         ::testing::ValuesIn(kRuleCases), [](const auto& row) {
+                           return std::string(row.param.name);
                          });
 
 TEST(HelpButton, OneHelpWindowBroughtToTheFront) {

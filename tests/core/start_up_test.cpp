@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/provinces.h"
+#include "platform/native_file_system.h"
 #include "support/install_fixture.h"
-#include "support/program_fixture.h"
+#include "support/program_fixtures.h"
 #include "ui/window_design.h"
 
 namespace quorvel {

@@ -1,19 +1,14 @@
-// The program over the real file system with a scripted desktop, and what the
-// survey tests read back from its main window.
+// What the survey tests read back from the main window of a Surveyed program.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
-#include <string>
-#include <vector>
 
-#include "main_window_wiring.h"
-#include "platform/file_system.h"
 #include "platform/native_file_system.h"
 #include "support/fake_desktop.h"
 #include "support/install_fixture.h"
+#include "support/program_fixtures.h"
 
 namespace quorvel::testing {
 
@@ -29,38 +24,6 @@ inline void PrintTo(const RecordedMessage& m, std::ostream* os) {
   *os << '"' << m.text << "\" titled " << m.title << ", icon "
       << (m.icon == platform::MessageIcon::Warning ? "warning" : "none");
 }
-
-class Surveyed {
- public:
-  explicit Surveyed(std::unique_ptr<platform::FileSystem> fs =
-                        platform::makeNativeFileSystem())
-      : fs_(std::move(fs)), program_(desktop, *fs_) {
-    desktop.onMessage = [this](const RecordedMessage&) {
-      busyAtMessages.push_back(desktop.busyDepth);
-    };
-  }
-
-  // Start-up with the program's own directory set first.
-  void start(std::string programDir = "/nonexistent-quorvel-program-dir") {
-    desktop.programDir = std::move(programDir);
-    program_.start();
-  }
-
-  // Chooses dir in the folder dialog and surveys it.
-  void survey(const std::string& dir) {
-    desktop.browseAnswers.push_back(dir);
-    form().Command1.click();
-  }
-
-  ui::Form1& form() { return program_.form; }
-
-  FakeDesktop desktop;
-  std::vector<int> busyAtMessages;  // busy depth while each message was up
-
- private:
-  std::unique_ptr<platform::FileSystem> fs_;
-  Program program_;
-};
 
 // Which option shows the edition: 1, 2, 3, or 0 when none is selected; -1
 // when more than one is.

@@ -50,6 +50,14 @@ TEST(SurveyValidation, RefusesWhatIsNotAnInstallDirectory) {
        ""},
       {"marker only further down", {file("sub/NaviOne.dll")}, ""},
       {"directory that does not exist", {}, "/gone"},
+      // The toolkit turned undecodable bytes of the name into U+FFFD: the
+      // answer names another directory, or none, and is never taken.
+      {"a name the toolkit could not decode",
+       {file("\xEF\xBF\xBD/NaviOne.dll")},
+       "/\xEF\xBF\xBD"},
+      {"a path that does not exist as given",
+       {file("NaviOne.dll"), file("POI_DATA/POI01.CLD")},
+       "/missing/.."},
   };
   testing::CaseSkips skips;
   for (const Case& c : cases) {
@@ -147,8 +155,9 @@ class InterferingFileSystem : public platform::FileSystem {
     if (beforeTreeSize) beforeTreeSize();
     return real_->treeSize(d);
   }
-  bool createDirectory(std::string_view p, Parent parent) override {
-    return real_->createDirectory(p, parent);
+  bool createDirectory(std::string_view d, std::string_view n,
+                       platform::LinkPolicy policy) override {
+    return real_->createDirectory(d, n, policy);
   }
   bool clearAttributes(std::string_view d, std::string_view r) override {
     return real_->clearAttributes(d, r);
@@ -163,6 +172,22 @@ class InterferingFileSystem : public platform::FileSystem {
   }
   bool isRootDirectory(std::string_view d) override {
     return real_->isRootDirectory(d);
+  }
+  std::vector<std::string> ordinaryFilesNamed(std::string_view d,
+                                              std::string_view r) override {
+    return real_->ordinaryFilesNamed(d, r);
+  }
+  std::optional<platform::DirectoryId> directoryId(
+      std::string_view d) override {
+    return real_->directoryId(d);
+  }
+  std::optional<platform::DirectoryId> pinDirectory(
+      std::string_view d) override {
+    return real_->pinDirectory(d);
+  }
+  void unpinDirectories() override { real_->unpinDirectories(); }
+  bool liesWithin(std::string_view d, const platform::DirectoryId& a) override {
+    return real_->liesWithin(d, a);
   }
   void openListingCache() override { real_->openListingCache(); }
   void closeListingCache() override { real_->closeListingCache(); }

@@ -26,9 +26,11 @@ std::optional<std::uint64_t> ObservedFileSystem::treeSize(
   return real_.treeSize(dir);
 }
 
-bool ObservedFileSystem::createDirectory(std::string_view path, Parent parent) {
-  tell("createDirectory", path);
-  return real_.createDirectory(path, parent);
+bool ObservedFileSystem::createDirectory(std::string_view dir,
+                                         std::string_view name,
+                                         platform::LinkPolicy policy) {
+  tell("createDirectory", name);
+  return real_.createDirectory(dir, name, policy);
 }
 
 bool ObservedFileSystem::clearAttributes(std::string_view dir,
@@ -54,6 +56,35 @@ platform::CopyResult ObservedFileSystem::copyReplacing(
 bool ObservedFileSystem::isRootDirectory(std::string_view dir) {
   tell("isRootDirectory", dir);
   return real_.isRootDirectory(dir);
+}
+
+std::vector<std::string> ObservedFileSystem::ordinaryFilesNamed(
+    std::string_view dir, std::string_view relative) {
+  tell("ordinaryFilesNamed", relative);
+  return real_.ordinaryFilesNamed(dir, relative);
+}
+
+std::optional<platform::DirectoryId> ObservedFileSystem::directoryId(
+    std::string_view dir) {
+  tell("directoryId", dir);
+  return real_.directoryId(dir);
+}
+
+std::optional<platform::DirectoryId> ObservedFileSystem::pinDirectory(
+    std::string_view dir) {
+  tell("pinDirectory", dir);
+  return real_.pinDirectory(dir);
+}
+
+void ObservedFileSystem::unpinDirectories() {
+  tell("unpinDirectories", "");
+  real_.unpinDirectories();
+}
+
+bool ObservedFileSystem::liesWithin(std::string_view dir,
+                                    const platform::DirectoryId& ancestor) {
+  tell("liesWithin", dir);
+  return real_.liesWithin(dir, ancestor);
 }
 
 void ObservedFileSystem::openListingCache() {

@@ -27,7 +27,8 @@ class ObservedFileSystem : public platform::FileSystem {
   std::optional<platform::LocalDate> modifiedDate(
       std::string_view dir, std::string_view relative) override;
   std::optional<std::uint64_t> treeSize(std::string_view dir) override;
-  bool createDirectory(std::string_view path, Parent parent) override;
+  bool createDirectory(std::string_view dir, std::string_view name,
+                       platform::LinkPolicy policy) override;
   bool clearAttributes(std::string_view dir,
                        std::string_view relative) override;
   platform::MoveResult moveNoReplace(std::string_view fromDir,
@@ -37,6 +38,15 @@ class ObservedFileSystem : public platform::FileSystem {
                                      std::string_view toDir,
                                      std::string_view relative) override;
   bool isRootDirectory(std::string_view dir) override;
+  std::vector<std::string> ordinaryFilesNamed(
+      std::string_view dir, std::string_view relative) override;
+  std::optional<platform::DirectoryId> directoryId(
+      std::string_view dir) override;
+  std::optional<platform::DirectoryId> pinDirectory(
+      std::string_view dir) override;
+  void unpinDirectories() override;
+  bool liesWithin(std::string_view dir,
+                  const platform::DirectoryId& ancestor) override;
   void openListingCache() override;
   void closeListingCache() override;
 

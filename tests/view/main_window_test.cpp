@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "main_window_wiring.h"
 #include "platform/native_file_system.h"
+#include "program.h"
 #include "support/fake_desktop.h"
 #include "ui/home_page.h"
 #include "ui/window_design.h"
@@ -66,7 +66,8 @@ TEST_F(MainWindowTest, EveryControlSitsWhereItIsDesigned) {
     QWidget* container = d.container.empty() ? &window : widget(d.container);
     EXPECT_EQ(w->parentWidget(), container) << d.name;
     // A line has no height of its own: it is drawn two pixels thick.
-    const int height = d.kind == ui::ControlKind::Line ? 2 : px(d.place.height);
+    const int height =
+        d.kind == ui::ControlKind::kLine ? 2 : px(d.place.height);
     EXPECT_EQ(w->geometry(), QRect(px(d.place.left), px(d.place.top),
                                    px(d.place.width), height))
         << d.name;

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "main_window_wiring.h"
 #include "platform/native_file_system.h"
+#include "program.h"
 #include "view/help_window_view.h"
 #include "view/main_window.h"
 #include "view/modal_watchdog.h"

@@ -1,4 +1,4 @@
-#include "main_window_wiring.h"
+#include "program.h"
 
 #include "slimming/run.h"
 #include "survey/survey.h"

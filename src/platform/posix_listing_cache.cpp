@@ -1,4 +1,4 @@
-#include "platform/listing_cache.h"
+#include "platform/posix_listing_cache.h"
 
 #include <algorithm>
 

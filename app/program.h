@@ -16,6 +16,9 @@ class Program {
   // Creates the main window's state: runs Form_Load once.
   void start();
 
+  // Declared, so built, before the form, which keeps a reference to it for
+  // its help button; members go in reverse order, so it also outlives the
+  // form. Keep this order.
   ui::HelpWindow help;
   ui::Form1 form;
 };
