@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quorvel and runs every test: the logic tests in parallel, the window
 # tests headless one at a time, then the logic tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then Quorvel.exe and the
+# tests built for Windows, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -17,3 +18,11 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -L logic
+
+# The setup installs the Windows toolchain; without it (a machine set up by
+# hand) the Windows half is left out, and says so.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
+  scripts/test-windows.sh
+else
+  echo "SKIPPED: the Windows build and its tests (no MinGW-w64 or Wine)" >&2
+fi

@@ -56,5 +56,5 @@ int main(int argc, char* argv[]) {
   for (const QByteArray& png : images) out.append(png);
   QFile file(QString::fromLocal8Bit(argv[1]));
   return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() ? 0
-                                                                           : 1;
+                                                                          : 1;
 }

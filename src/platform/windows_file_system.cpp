@@ -34,10 +34,22 @@ bool isPlainDirectory(DWORD a) {
          !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-bool isPlainFile(DWORD a) {
+// A directory or a link to one (junction, mounted folder): what the user
+// chose is taken as given.
+bool isDirectory(DWORD a) {
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file, not a directory and not a link, whatever its attributes.
+bool isRegularFile(DWORD a) {
   return a != INVALID_FILE_ATTRIBUTES &&
-         !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+         !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// What a presence test counts: a regular file not marked hidden or system.
+bool isPlainFile(DWORD a) {
+  return isRegularFile(a) &&
+         !(a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 }
 
 // dir\relative, with no level inside dir a reparse point; empty if one is.
@@ -174,18 +186,22 @@ class WindowsFileSystem : public FileSystem {
         !isPlainFile(data.dwFileAttributes)) {
       return std::nullopt;
     }
-    FILETIME local;
+    // The zone's offset on the file's date, summer time included, as
+    // localtime_r gives it; FileTimeToLocalFileTime would apply today's.
+    SYSTEMTIME utc;
     SYSTEMTIME t;
-    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
-        !FileTimeToSystemTime(&local, &t)) {
+    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &t)) {
       return std::nullopt;
     }
     return LocalDate{t.wYear, t.wMonth, t.wDay};
   }
 
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
+    // The chosen directory may itself be a link; links inside it are never
+    // followed.
     const std::wstring root = wide(dir);
-    if (!isPlainDirectory(attributesOf(root))) return std::nullopt;
+    if (!isDirectory(attributesOf(root))) return std::nullopt;
     return walk(root);
   }
 
@@ -241,8 +257,10 @@ class WindowsFileSystem : public FileSystem {
 
   CopyResult copyReplacing(std::string_view fromDir, std::string_view toDir,
                            std::string_view relative) override {
+    // The address book is copied whatever its attributes: hidden or system,
+    // it is still the user's.
     const std::wstring from = inside(fromDir, relative);
-    if (from.empty() || !isPlainFile(attributesOf(from))) {
+    if (from.empty() || !isRegularFile(attributesOf(from))) {
       return CopyResult::SourceAbsent;
     }
     const std::wstring to = inside(toDir, relative);
@@ -252,8 +270,12 @@ class WindowsFileSystem : public FileSystem {
     // A fresh, uniquely named temporary file beside the destination, flushed
     // to the card before it is renamed over the earlier copy.
     const std::wstring toParent = wide(parentOf(joinPath(toDir, relative)));
-    wchar_t temporary[MAX_PATH];
-    if (!GetTempFileNameW(toParent.c_str(), L"qvl", 0, temporary)) {
+    // GetTempFileNameW takes at most MAX_PATH - 14 characters of directory
+    // and writes a name of up to MAX_PATH: a longer directory fails the copy
+    // instead of overrunning the buffer.
+    wchar_t temporary[MAX_PATH + 1] = {};
+    if (toParent.size() > MAX_PATH - 14 ||
+        !GetTempFileNameW(toParent.c_str(), L"qvl", 0, temporary)) {
       return CopyResult::Failed;
     }
     const auto discard = [&] {

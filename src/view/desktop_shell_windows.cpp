@@ -2,8 +2,9 @@
 // always had them: the dialog is modal to the main window, and only a
 // file-system directory can be confirmed.
 #include <windows.h>
-#include <shlobj.h>
+// After windows.h, which they need:
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <string>
 

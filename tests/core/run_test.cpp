@@ -254,8 +254,7 @@ TEST(Run, MovesInTheOrderOfItsSteps) {
   std::size_t transfers = 0;
   observed.before = [&](std::string_view call, std::string_view name) {
     if (call == "createDirectory") {
-      calls.push_back("mkdir " +
-                      std::string(name.substr(name.rfind('/') + 1)));
+      calls.push_back("mkdir " + std::string(name.substr(name.rfind('/') + 1)));
     }
     if (call == "move" || call == "copy") {
       calls.push_back(std::string(call) + " " + std::string(name));
@@ -411,9 +410,10 @@ TEST(Run, SummaryGivesTheSizeLeftAndTheBackupDirectory) {
   program.form().Check1[0].setValue(1);
   program.form().Check7.setValue(1);
   program.run();
-  EXPECT_EQ(program.summary(),
-            "减肥修改完成后约有1,234.50M，减肥处理的文件已经移动到" +
-                platform::joinPath(install.parent(), "Tarix地图减肥备份目录下！"));
+  EXPECT_EQ(
+      program.summary(),
+      "减肥修改完成后约有1,234.50M，减肥处理的文件已经移动到" +
+          platform::joinPath(install.parent(), "Tarix地图减肥备份目录下！"));
 }
 
 TEST(Run, BackupDirectoryLiesBesideTheInstallDirectoryWhateverItsName) {
@@ -508,9 +508,10 @@ TEST(Run, AfterARealSurvey) {
       (std::vector<std::string>{"POI_DATA/POI01.cld", "POI_DATA/RDCRS01.cld",
                                 "PT_DATA/pt010000.cld", "camera.cld"}));
   ASSERT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(desktop.messages[0].text,
-            "减肥修改完成后约有0.25M，减肥处理的文件已经移动到" +
-                platform::joinPath(install.parent(), "Tarix地图减肥备份目录下！"));
+  EXPECT_EQ(
+      desktop.messages[0].text,
+      "减肥修改完成后约有0.25M，减肥处理的文件已经移动到" +
+          platform::joinPath(install.parent(), "Tarix地图减肥备份目录下！"));
 }
 
 }  // namespace

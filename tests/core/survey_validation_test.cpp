@@ -24,8 +24,8 @@ using testing::Entry;
 using testing::expectReset;
 using testing::file;
 using testing::InstallFixture;
-using testing::kGoodInstall;
 using testing::kDesignLabel8;
+using testing::kGoodInstall;
 using testing::kNotInstallDirectory;
 using testing::kRootDirectory;
 using testing::kStartLabel3;
@@ -55,9 +55,13 @@ TEST(SurveyValidation, RefusesWhatIsNotAnInstallDirectory) {
       {"a name the toolkit could not decode",
        {file("\xEF\xBF\xBD/NaviOne.dll")},
        "/\xEF\xBF\xBD"},
+#ifndef _WIN32
+      // Windows resolves ".." by the name alone: there missing\.. is the
+      // directory itself.
       {"a path that does not exist as given",
        {file("NaviOne.dll"), file("POI_DATA/POI01.CLD")},
        "/missing/.."},
+#endif
   };
   testing::CaseSkips skips;
   for (const Case& c : cases) {
@@ -204,9 +208,12 @@ TEST(SurveyValidation, CardFailingMidSurveyLeavesTheWindowReset) {
     const char* message;
   };
   const std::vector<Case> cases = {
+#ifndef _WIN32
+      // On Windows the surveyed directory is held open and cannot go.
       {"directory gone before the size walk", true,
        "无法读取地图目录！请检查存储卡是否连接正常，再重新选择凯立德的安装目录"
        "！"},
+#endif
       {"marker gone before its date is read", false,
        "无法读取NaviOne.dll的修改日期！请检查存储卡是否连接正常，再重新选择凯立"
        "德的安装目录！"},

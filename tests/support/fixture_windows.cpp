@@ -27,8 +27,8 @@ std::string linkGap(const std::vector<Entry>& entries) {
     bool toDirectory = false;
     if (target.is_absolute()) {
       const DWORD a = GetFileAttributesW(target.c_str());
-      toDirectory = a != INVALID_FILE_ATTRIBUTES &&
-                    (a & FILE_ATTRIBUTE_DIRECTORY);
+      toDirectory =
+          a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
     } else {
       const std::string resolved = utf8(
           (fs::path(u8path(e.path)).parent_path() / target).lexically_normal());
@@ -37,8 +37,7 @@ std::string linkGap(const std::vector<Entry>& entries) {
       if (generic.empty() || generic == ".") generic = "";
       for (const Entry& other : entries) {
         std::string p = other.path;
-        const bool below = generic.empty() ||
-                           p.rfind(generic + "/", 0) == 0;
+        const bool below = generic.empty() || p.rfind(generic + "/", 0) == 0;
         if (below || (p == generic && other.kind == Entry::Kind::Directory)) {
           toDirectory = true;
         }
@@ -143,13 +142,13 @@ void setModified(const fs::path& path, const std::string& time) {
 }
 
 void setSize(const fs::path& path, std::uint64_t size) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) fail("CreateFileW", path);
   LARGE_INTEGER end;
   end.QuadPart = static_cast<LONGLONG>(size);
-  const bool set = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) &&
-                   SetEndOfFile(h);
+  const bool set =
+      SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
   CloseHandle(h);
   if (!set) fail("SetEndOfFile", path);
 }
@@ -172,9 +171,8 @@ void makeSymlink(const std::string& target, const fs::path& link) {
   const bool toDirectory =
       (GetFileAttributesW(resolved.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
       GetFileAttributesW(resolved.c_str()) != INVALID_FILE_ATTRIBUTES;
-  const DWORD flags =
-      (toDirectory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
-      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  const DWORD flags = (toDirectory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
   if (CreateSymbolicLinkW(link.c_str(), to.c_str(), flags) &&
       GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) {
     return;

@@ -100,7 +100,7 @@ class InstallFixture {
 
   std::string mapDir() const { return utf8(mapPath()); }
   std::filesystem::path mapPath() const {
-    return parent_.path() / u8path(name_);
+    return (parent_.path() / u8path(name_)).make_preferred();
   }
   std::filesystem::path backupPath() const;
   std::string parent() const { return parent_.str(); }

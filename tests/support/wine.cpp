@@ -47,7 +47,11 @@ std::string unixPath(const std::filesystem::path& path) {
 bool makeUnixLink(const std::string& target,
                   const std::filesystem::path& link) {
   const std::string unixLink = unixPath(link);
-  if (unixLink.empty()) return false;
+  return !unixLink.empty() && makeUnixLink(target, unixLink, link);
+}
+
+bool makeUnixLink(const std::string& target, const std::string& unixLink,
+                  const std::filesystem::path& seenAs) {
   // Wine starts a Unix program from CreateProcessW but gives no handle that
   // can be waited for: watch for the link instead.
   std::wstring command =
@@ -62,7 +66,7 @@ bool makeUnixLink(const std::string& target,
   if (pi.hProcess) CloseHandle(pi.hProcess);
   if (pi.hThread) CloseHandle(pi.hThread);
   for (int i = 0; i < 500; ++i) {
-    if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(seenAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,1 +1,285 @@
+// The Windows cases: file attributes, directory links, drive roots and a
+// second drive, Chinese names and long paths, through the Windows
+// file-system services and the whole program.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/install_layout.h"
+#include "core/survey_harness.h"
+#include "platform/native_file_system.h"
+#include "platform/path.h"
+#include "support/install_fixture.h"
+#include "support/program_fixtures.h"
+#include "support/wine.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::contentOf;
+using testing::dated;
+using testing::dir;
+using testing::Entry;
+using testing::InstallFixture;
+using testing::kGoodInstall;
+using testing::listFiles;
+using testing::ReadyProgram;
+using testing::Surveyed;
+using testing::TempDir;
+using testing::u8path;
+using testing::utf8;
+using testing::withContent;
+
+constexpr DWORD kMarks =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+DWORD attributesOf(const fs::path& path) {
+  return GetFileAttributesW(path.c_str());
+}
+
+Entry marked(Entry e, DWORD attribute) {
+  e.readOnly = attribute == FILE_ATTRIBUTE_READONLY;
+  e.hidden = attribute == FILE_ATTRIBUTE_HIDDEN;
+  e.system = attribute == FILE_ATTRIBUTE_SYSTEM;
+  return e;
+}
+
+// Each attribute on each kind of file the tool reads, moves or copies: only
+// hidden and system keep a file from being found; every file is moved as a
+// normal one, and the address book is copied whatever its attributes.
+TEST(WindowsAttributes, DecidePresenceButNeverMovesOrTheCopy) {
+  const struct {
+    const char* name;
+    DWORD attribute;
+    bool present;
+  } cases[] = {
+      {"read-only", FILE_ATTRIBUTE_READONLY, true},
+      {"hidden", FILE_ATTRIBUTE_HIDDEN, false},
+      {"system", FILE_ATTRIBUTE_SYSTEM, false},
+  };
+  const std::string book = platform::relativeName(
+      {catalogue::kNaviParamsDir, catalogue::kAddressBookFile});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallFixture install(
+        {marked(withContent("NaviOne.dll", "marker"), c.attribute),
+         marked(withContent("RES_800X480", "res"), c.attribute),
+         marked(withContent("NAVIIMG01.CLD", "image"), c.attribute),
+         marked(withContent("NaviParamsFile/AddrParams.cld", "book"),
+                c.attribute)});
+    auto fs = platform::makeNativeFileSystem();
+    const std::string map = install.mapDir();
+    EXPECT_EQ(fs->isOrdinaryFile(map, "NaviOne.dll"), c.present);
+    EXPECT_EQ(fs->hasEntryWithPrefix(map, "RES_"), c.present);
+    EXPECT_EQ(fs->isOrdinaryFile(map, "NAVIIMG01.CLD"), c.present);
+    // The size counts every file.
+    EXPECT_EQ(fs->treeSize(map), 6u + 3u + 5u + 4u);
+
+    ReadyProgram program(map);
+    program.form().Check2[0].setValue(1);
+    program.form().Check7.setValue(1);
+    program.run();
+    const fs::path image = install.backupPath() / "NAVIIMG01.CLD";
+    EXPECT_EQ(contentOf(image), "image");
+    EXPECT_EQ(attributesOf(image) & kMarks, 0u) << attributesOf(image);
+    EXPECT_EQ(contentOf(install.backupPath() / u8path(book)), "book");
+    EXPECT_EQ(contentOf(install.mapPath() / u8path(book)), "book");
+    EXPECT_EQ(attributesOf(install.mapPath() / u8path(book)) & kMarks,
+              c.attribute);
+    EXPECT_EQ(program.summary().find("以下文件"), std::string::npos)
+        << program.summary();
+  }
+}
+
+// A directory link inside the install directory is never followed; the
+// chosen directory itself may be one, and is taken as given.
+TEST(WindowsLinks, FollowedOnlyAsTheChosenDirectory) {
+  TempDir root;
+  testing::build(root.path() / "outside", {withContent("POI01.CLD", "poi")});
+  testing::build(root.path() / "NaviOne",
+                 {dated("NaviOne.dll", "2011-10-20 10:00"),
+                  withContent("NAVIIMG01.CLD", "image")});
+  testing::build(root.path() / "NaviOne",
+                 {testing::symlink("POI_DATA", utf8(root.path() / "outside"))});
+  testing::build(root.path(),
+                 {testing::symlink("Chosen", utf8(root.path() / "NaviOne"))});
+  const DWORD link = attributesOf(root.path() / "Chosen");
+  ASSERT_NE(link, INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT) << link;
+
+  const std::string chosen = utf8(root.path() / "Chosen");
+  Surveyed app;
+  app.start();
+  app.survey(chosen);
+  EXPECT_TRUE(app.desktop.messages.empty())
+      << app.desktop.messages.front().text;
+  EXPECT_EQ(app.form().Label3.caption(), chosen);
+  // 6 + 5 bytes: nothing through POI_DATA.
+  EXPECT_EQ(app.form().Label8.caption(),
+            "凯立德是2011秋季版或以后的高清版本(参考) 约0.00M");
+  EXPECT_FALSE(app.form().Check1[0].enabled());
+  EXPECT_TRUE(app.form().Check2[0].enabled());
+
+  app.form().Check1[0].setValue(1);
+  app.form().Check2[0].setValue(1);
+  app.form().Command2.click();
+  const fs::path backup = root.path() / u8path(catalogue::kBackupDirName);
+  EXPECT_EQ(listFiles(backup), std::vector<std::string>{"NAVIIMG01.CLD"});
+  EXPECT_EQ(contentOf(root.path() / "outside" / "POI01.CLD"), "poi");
+}
+
+TEST(WindowsLinks, LinkToAFileIsNeitherFoundNorMoved) {
+  const std::vector<Entry> entries = {
+      withContent("real.cld", "real"),
+      testing::symlink("NAVIIMG01.CLD", "real.cld")};
+  if (const std::string why = testing::linkGap(entries); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  InstallFixture install(entries);
+  auto fs = platform::makeNativeFileSystem();
+  EXPECT_FALSE(fs->isOrdinaryFile(install.mapDir(), "NAVIIMG01.CLD"));
+  ReadyProgram program(install.mapDir());
+  program.form().Check2[0].setValue(1);
+  program.run();
+  EXPECT_TRUE(listFiles(install.backupPath()).empty());
+}
+
+// A free drive letter mapped to a directory of its own, for the test's life
+// (Wine keeps its drives as links in the prefix's dosdevices).
+class MappedDrive {
+ public:
+  MappedDrive() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!testing::underWine() || !prefix) {
+      why_ = "maps a drive letter through Wine's dosdevices";
+      return;
+    }
+    for (char letter = 'q'; letter <= 'y'; ++letter) {
+      const std::string device =
+          std::string(prefix) + "/dosdevices/" + letter + ":";
+      const fs::path windowsPath =
+          (fs::path(L"Z:") / u8path(device)).make_preferred();
+      if (GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        continue;
+      }
+      const fs::path root =
+          std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
+      if (testing::makeUnixLink(testing::unixPath(dir_.path()), device, root)) {
+        letter_ = letter;
+        device_ = windowsPath;
+        return;
+      }
+    }
+    why_ = "no free drive letter could be mapped";
+  }
+  ~MappedDrive() {
+    if (letter_) DeleteFileW(device_.c_str());
+  }
+  const std::string& whyNot() const { return why_; }
+  std::string root() const { return std::string(1, letter_) + ":\\"; }
+
+ private:
+  TempDir dir_;
+  char letter_ = 0;
+  fs::path device_;
+  std::string why_;
+};
+
+// The root of a drive ends the program; an install directory on a second
+// drive is surveyed and slimmed there, its backup beside it on that drive.
+TEST(WindowsDrives, RootEndsTheProgramAndASecondDriveIsSlimmed) {
+  MappedDrive drive;
+  if (!drive.whyNot().empty()) GTEST_SKIP() << drive.whyNot();
+  const fs::path root = u8path(drive.root());
+  testing::build(root, kGoodInstall);
+  testing::build(root / "NaviOne", kGoodInstall);
+
+  Surveyed atRoot;
+  atRoot.start();
+  atRoot.survey(drive.root());
+  EXPECT_EQ(atRoot.desktop.messages,
+            std::vector<testing::RecordedMessage>{
+                testing::plain(testing::kRootDirectory)});
+  EXPECT_EQ(atRoot.desktop.endCount, 1);
+
+  const std::string mapDir = drive.root() + "NaviOne";
+  Surveyed app;
+  app.start();
+  app.survey(mapDir);
+  EXPECT_TRUE(app.desktop.messages.empty());
+  app.form().Check1[0].setValue(1);
+  app.form().Command2.click();
+  EXPECT_EQ(
+      listFiles(root / u8path(catalogue::kBackupDirName)),
+      (std::vector<std::string>{"POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
+  EXPECT_EQ(app.desktop.endCount, 0);
+}
+
+// Chinese names all the way: the folders above the install directory, the
+// backup directory, and the messages that name them.
+TEST(WindowsNames, ChineseFoldersAreSurveyedAndSlimmed) {
+  InstallFixture install(kGoodInstall, "导航卡/凯立德");
+  const std::string mapDir = install.mapDir();
+  ASSERT_NE(mapDir.find("导航卡\\凯立德"), std::string::npos) << mapDir;
+  Surveyed app;
+  app.start(mapDir);
+  ASSERT_TRUE(app.form().Check20.enabled());
+  app.form().Check20.click();
+  app.form().Command1.click();
+  EXPECT_TRUE(app.desktop.messages.empty());
+  EXPECT_EQ(app.form().Label3.caption(), mapDir);
+  app.form().Check1[0].setValue(1);
+  app.form().Command2.click();
+  const fs::path backup =
+      install.mapPath().parent_path() / u8path(catalogue::kBackupDirName);
+  EXPECT_EQ(
+      listFiles(backup),
+      (std::vector<std::string>{"POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
+  ASSERT_EQ(app.desktop.messages.size(), 1u);
+  EXPECT_NE(app.desktop.messages[0].text.find(utf8(backup)), std::string::npos);
+}
+
+// An address book deep below long folder names, with the backup of an
+// earlier run beside it: the temporary copy's name would not fit the
+// system's path buffer. The copy fails and says so; the original stays, and
+// no temporary file is left.
+TEST(WindowsPaths, AddressBookCopyTooDeepFailsCleanly) {
+  // From a temporary name just too long for the buffer to far beyond it.
+  for (std::size_t length : {200, 215, 230, 260, 300, 400}) {
+    SCOPED_TRACE(length);
+    InstallFixture install(
+        {withContent("NaviParamsFile/AddrParams.cld", "book")},
+        std::string(length / 2, 'L') + "/" + std::string(length / 2, 'M') +
+            "/NaviOne");
+    const fs::path backup =
+        install.mapPath().parent_path() / u8path(catalogue::kBackupDirName);
+    testing::build(backup, {dir("NaviParamsFile")});
+    const fs::path into = backup / "NaviParamsFile";
+    if (attributesOf(into) == INVALID_FILE_ATTRIBUTES) {
+      GTEST_SKIP() << "this system makes no directory of " << utf8(into).size()
+                   << " characters";
+    }
+    ReadyProgram program(install.mapDir());
+    program.form().Check7.setValue(1);
+    program.run();
+    EXPECT_EQ(contentOf(install.mapPath() / "NaviParamsFile/AddrParams.cld"),
+              "book");
+    const std::string text = program.summary();
+    const bool copied = contentOf(into / "AddrParams.cld") == "book";
+    // Where the name fits, the copy is made; where not, the summary says so.
+    // Either way no temporary file stays.
+    EXPECT_EQ(listFiles(backup).size(), copied ? 1u : 0u);
+    if (!copied) {
+      const std::string tail = "\nNaviParamsFile\\AddrParams.cld";
+      ASSERT_GE(text.size(), tail.size()) << text;
+      EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
