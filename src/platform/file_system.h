@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::platform {
 
@@ -18,6 +19,18 @@ enum class MoveResult {
   Moved,
   SourceAbsent,  // no ordinary file of that name: not a failure
   Failed,        // the file is there but stays where it was
+  // The file's directory cannot be listed and the name is not there as
+  // spelled: whether a file of that name stays there cannot be told.
+  DirectoryUnreadable,
+};
+
+// What names one directory for as long as it exists, whatever path leads to
+// it: device and inode on POSIX, volume serial number and file ID on Windows.
+struct DirectoryId {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::uint64_t fileHigh = 0;  // the upper half of a 128-bit file ID
+  friend bool operator==(const DirectoryId&, const DirectoryId&) = default;
 };
 
 enum class CopyResult { Copied, SourceAbsent, Failed };
@@ -41,6 +54,12 @@ class FileSystem {
   virtual bool isOrdinaryFile(std::string_view dir,
                               std::string_view relative) = 0;
 
+  // Every ordinary file named like relative in any letter case, as stored
+  // (relative, levels joined with kSeparator), the one isOrdinaryFile finds
+  // first: on a case-sensitive disk POI01.cld and POI01.CLD are two files.
+  virtual std::vector<std::string> ordinaryFilesNamed(
+      std::string_view dir, std::string_view relative) = 0;
+
   // Any entry of dir, file or directory, whose name begins with prefix
   // without regard to case (the RES_* probe).
   virtual bool hasEntryWithPrefix(std::string_view dir,
@@ -50,9 +69,10 @@ class FileSystem {
   virtual std::optional<LocalDate> modifiedDate(std::string_view dir,
                                                 std::string_view relative) = 0;
 
-  // Bytes of all regular files under dir at any depth, links not followed;
-  // a subdirectory that cannot be read is skipped. Empty when dir itself
-  // cannot be read.
+  // Bytes of all regular files under dir at any depth, links not followed,
+  // saturating rather than wrapping; a subdirectory that cannot be read is
+  // skipped, but never one merely deeper than the descriptors at hand. Empty
+  // when dir itself cannot be read.
   virtual std::optional<std::uint64_t> treeSize(std::string_view dir) = 0;
 
   // Creates the directory name (one level) in dir; false when it exists
@@ -61,8 +81,11 @@ class FileSystem {
   virtual bool createDirectory(std::string_view dir, std::string_view name,
                                LinkPolicy policy) = 0;
 
-  // Makes an ordinary file a normal one its owner may write (POSIX: u+w),
-  // never through a link.
+  // Readies an ordinary file for its move, never through a link. On Windows
+  // it becomes a normal file (read-only, hidden, system, archive off). A
+  // file with more than one link is left as it is: its attributes are those
+  // of every link, some of which may lie outside the card. POSIX changes no
+  // mode at all: a rename needs no permission on the file itself.
   virtual bool clearAttributes(std::string_view dir,
                                std::string_view relative) = 0;
 
@@ -79,7 +102,7 @@ class FileSystem {
 
   // Copies fromDir/relative to toDir/relative (toDir not a link), replacing
   // an earlier copy only by renaming a complete, flushed temporary file over
-  // it.
+  // it. Temporary files an interrupted copy left in that directory go.
   virtual CopyResult copyReplacing(std::string_view fromDir,
                                    std::string_view toDir,
                                    std::string_view relative) = 0;
@@ -88,12 +111,40 @@ class FileSystem {
   // root, or the root of a mounted file system (a drive root on Windows).
   virtual bool isRootDirectory(std::string_view dir) = 0;
 
+  // The directory dir names now, links followed; empty when it names none.
+  virtual std::optional<DirectoryId> directoryId(std::string_view dir) = 0;
+
+  // Opens dir once; until unpinDirectories, every service handed exactly
+  // this path, or this path and one more level, works on the directory
+  // opened now, whatever the path comes to name meanwhile. The opened
+  // directory's identity, or empty (nothing pinned) when it cannot be opened.
+  virtual std::optional<DirectoryId> pinDirectory(std::string_view dir) = 0;
+  virtual void unpinDirectories() = 0;
+
+  // True when dir is the directory ancestor or lies anywhere below it, as
+  // the file system has it (links in dir followed). Fails closed: true when
+  // dir cannot be opened or its ancestors cannot be read.
+  virtual bool liesWithin(std::string_view dir,
+                          const DirectoryId& ancestor) = 0;
+
   // While a cache is open (nested counts), directory listings read for
   // case-insensitive lookups are kept and kept current by this object's own
   // changes, so each directory is listed at most once per click; treeSize
   // fills it as it walks.
   virtual void openListingCache() = 0;
   virtual void closeListingCache() = 0;
+};
+
+// Unpins every pinned directory when it goes.
+class PinScope {
+ public:
+  explicit PinScope(FileSystem& fs) : fs_(fs) {}
+  ~PinScope() { fs_.unpinDirectories(); }
+  PinScope(const PinScope&) = delete;
+  PinScope& operator=(const PinScope&) = delete;
+
+ private:
+  FileSystem& fs_;
 };
 
 class ListingCacheScope {

@@ -19,6 +19,12 @@ std::string joinPath(std::string_view base, std::string_view relative);
 // Levels of a name relative to an install or backup directory.
 std::string relativeName(std::initializer_list<std::string_view> levels);
 
+// path made absolute against the working directory and lexically clean: no
+// empty, "." or ".." level and no trailing separator (a root keeps its
+// own). "" stays "". Links are not resolved: "a/link/.." is "a".
+std::string absoluteClean(std::string_view path);
+std::string absoluteClean(std::string_view path, std::string_view workingDir);
+
 // The text before the last separator ("" when there is none).
 std::string parentOf(std::string_view path);
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace quorvel::platform {
@@ -34,5 +36,17 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Opens the directory name in dirfd (AT_FDCWD for a path) with the extra
+// flags. One that may be searched but not listed is opened for its path
+// only (O_PATH): names in it can still be looked up and moved.
+inline UniqueFd openDirectoryAt(int dirfd, const char* name, int flags) {
+  constexpr int kDirectory = O_DIRECTORY | O_CLOEXEC;
+  UniqueFd fd(::openat(dirfd, name, O_RDONLY | kDirectory | flags));
+  if (!fd.valid() && errno == EACCES) {
+    fd.reset(::openat(dirfd, name, O_PATH | kDirectory | flags));
+  }
+  return fd;
+}
 
 }  // namespace quorvel::platform

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <ctime>
 #include <string>
 
 #include "platform/ascii_case.h"
 #include "platform/native_file_system.h"
+#include "platform/path.h"
 #include "platform/posix_lookup.h"
 #include "platform/posix_transfer.h"
 #include "platform/posix_tree_size.h"
@@ -22,6 +24,22 @@ class PosixFileSystem : public FileSystem {
                       std::string_view relative) override {
     DirCursor parent(cache_, dir);
     return findRegular(parent, relative).has_value();
+  }
+
+  std::vector<std::string> ordinaryFilesNamed(
+      std::string_view dir, std::string_view relative) override {
+    const auto levels = splitLevels(relative);
+    DirCursor parent(cache_, dir);
+    if (!levels || !parent.descendAllButLast(*levels)) return {};
+    std::vector<std::string> names = parent.allNamed(levels->back());
+    std::string above;
+    for (const std::string& level : parent.storedLevels()) {
+      above = above.empty() ? level : joinPath(above, level);
+    }
+    for (std::string& name : names) {
+      if (!above.empty()) name = joinPath(above, name);
+    }
+    return names;
   }
 
   bool hasEntryWithPrefix(std::string_view dir,
@@ -53,7 +71,11 @@ class PosixFileSystem : public FileSystem {
     }
     std::tm tm{};
     if (!::localtime_r(&st.st_mtime, &tm)) return std::nullopt;
-    return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    // tm_year counts from 1900 and may be near INT_MAX: no year past what
+    // an int holds.
+    const long long year = 1900LL + tm.tm_year;
+    if (year < INT_MIN || year > INT_MAX) return std::nullopt;
+    return LocalDate{int(year), tm.tm_mon + 1, tm.tm_mday};
   }
 
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
@@ -75,21 +97,10 @@ class PosixFileSystem : public FileSystem {
 
   bool clearAttributes(std::string_view dir,
                        std::string_view relative) override {
+    // A rename needs write and search permission on the two directories,
+    // none on the file: its mode, shared by every hard link to it, stays.
     DirCursor parent(cache_, dir);
-    const auto match = findRegular(parent, relative);
-    if (!match) return false;
-    const int fd = parent.fd();
-    struct stat st;
-    if (fd < 0 ||
-        ::fstatat(fd, match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode)) {
-      return false;
-    }
-    if (st.st_mode & S_IWUSR) return true;
-    // AT_SYMLINK_NOFOLLOW: should the file turn into a link meanwhile, the
-    // change fails instead of reaching the link's target.
-    return ::fchmodat(fd, match->name.c_str(), (st.st_mode & 07777) | S_IWUSR,
-                      AT_SYMLINK_NOFOLLOW) == 0;
+    return findRegular(parent, relative).has_value();
   }
 
   MoveResult moveNoReplace(std::string_view fromDir, std::string_view toDir,
@@ -122,6 +133,38 @@ class PosixFileSystem : public FileSystem {
            self.stx_dev_minor != up.stx_dev_minor || self.stx_ino == up.stx_ino;
   }
 
+  std::optional<DirectoryId> directoryId(std::string_view dir) override {
+    const UniqueFd fd = cache_.pins.open(dir, 0);
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return std::nullopt;
+    return idOf(st);
+  }
+
+  std::optional<DirectoryId> pinDirectory(std::string_view dir) override {
+    const auto key = cache_.pins.pin(dir);
+    if (!key) return std::nullopt;
+    return DirectoryId{std::uint64_t(key->dev), std::uint64_t(key->ino)};
+  }
+
+  void unpinDirectories() override { cache_.pins.clear(); }
+
+  bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
+    UniqueFd fd = cache_.pins.open(dir, 0);
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return true;
+    // Up through ".." to the root, which is its own parent.
+    for (int depth = 0; depth < 4096; ++depth) {
+      if (idOf(st) == ancestor) return true;
+      UniqueFd up(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      struct stat above;
+      if (!up.valid() || ::fstat(up.get(), &above) != 0) return true;
+      if (above.st_dev == st.st_dev && above.st_ino == st.st_ino) return false;
+      fd = std::move(up);
+      st = above;
+    }
+    return true;
+  }
+
   void openListingCache() override { cache_.open(); }
   void closeListingCache() override { cache_.close(); }
 
@@ -131,6 +174,10 @@ class PosixFileSystem : public FileSystem {
     const auto levels = splitLevels(relative);
     if (!levels) return std::nullopt;
     return platform::findRegular(parent, *levels);
+  }
+
+  static DirectoryId idOf(const struct stat& st) {
+    return DirectoryId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
   }
 
   ListingCache cache_;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/posix_listing.h"
+#include "platform/posix_pins.h"
 
 namespace quorvel::platform {
 
@@ -31,6 +32,10 @@ class ListingCache {
   // Keeps listings current after this program's own changes.
   void added(const DirKey& dir, std::string_view name, unsigned char type);
   void removed(const DirKey& dir, std::string_view name);
+
+  // The directories pinned for a survey or a run; every base directory is
+  // opened through them. They outlive the cache's own openings.
+  DirectoryPins pins;
 
  private:
   int depth_ = 0;

@@ -43,13 +43,12 @@ int DirCursor::fd() {
   if (unreachable_) return -1;
   if (!fd_.valid()) {
     const int noFollow = policy_ == LinkPolicy::NotALink ? O_NOFOLLOW : 0;
-    fd_.reset(::open(base_.empty() ? "/" : base_.c_str(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow));
+    fd_ = cache_.pins.open(base_, noFollow);
     openedDepth_ = 0;
   }
   while (fd_.valid() && openedDepth_ < levels_.size()) {
-    UniqueFd next(::openat(fd_.get(), levels_[openedDepth_].c_str(),
-                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd next =
+        openDirectoryAt(fd_.get(), levels_[openedDepth_].c_str(), O_NOFOLLOW);
     fd_ = std::move(next);
     ++openedDepth_;
   }
@@ -127,6 +126,28 @@ std::optional<DirCursor::Match> DirCursor::find(std::string_view name,
   if (!found) return std::nullopt;
   return Match{.name = found->name, .dir = found->child};
 }
+
+std::vector<std::string> DirCursor::allNamed(std::string_view name,
+                                             Kind wanted) {
+  std::vector<std::string> names;
+  if (!isPlainName(name)) return names;
+  Listing* entries = listing();
+  if (!entries) {
+    if (auto m = find(name, wanted)) names.push_back(std::move(m->name));
+    return names;
+  }
+  for (DirEntry& e : *entries) {
+    if (!equalsIgnoringCase(e.name, name) || kindOf(e) != wanted) continue;
+    if (e.name == name) {
+      names.insert(names.begin(), e.name);
+    } else {
+      names.push_back(e.name);
+    }
+  }
+  return names;
+}
+
+bool DirCursor::unreadable() { return listing() == nullptr; }
 
 bool DirCursor::anyNamed(std::string_view name) {
   Listing* entries = listing();

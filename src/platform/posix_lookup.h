@@ -47,6 +47,14 @@ class DirCursor {
 
   // The entry of the wanted kind named like name, exact spelling first.
   std::optional<Match> find(std::string_view name, Kind wanted);
+  // The stored names of every entry of the wanted kind named like name,
+  // exact spelling first; where the directory cannot be listed, only the
+  // exact spelling can be looked up.
+  std::vector<std::string> allNamed(std::string_view name,
+                                    Kind wanted = Kind::Regular);
+  // True when the directory can be opened but not listed, or not opened at
+  // all: a name missing from it may still be there.
+  bool unreadable();
   // True when any entry of the directory bears the name in any letter case.
   // Fails closed: true when the directory cannot be read.
   bool anyNamed(std::string_view name);
@@ -55,6 +63,9 @@ class DirCursor {
   // Steps through every level but the last, to the directory that holds the
   // last; false when one is missing.
   bool descendAllButLast(const std::vector<std::string_view>& levels);
+
+  // The levels stepped through, as stored.
+  const std::vector<std::string>& storedLevels() const { return levels_; }
 
   // The open directory, or -1 when it cannot be opened.
   int fd();

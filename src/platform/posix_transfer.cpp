@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/posix_fd.h"
@@ -24,9 +26,34 @@ bool linksUnsupported(int err) {
   return err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
 }
 
+// The name to, reserved by an empty file made with O_EXCL (which a
+// case-insensitive file system applies in any letter case), is renamed over
+// only while it is still that empty file; a reservation found otherwise is
+// someone else's and stays.
+bool renameOverReservation(const MoveCalls& calls, int fromFd, const char* from,
+                           int toFd, const char* to) {
+  UniqueFd reserved(calls.openat(
+      toFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  struct stat mine;
+  if (!reserved.valid()) return false;
+  if (::fstat(reserved.get(), &mine) != 0) {
+    return false;  // cannot tell it from another's: left where it is
+  }
+  const auto stillMine = [&] {
+    struct stat now;
+    return ::fstatat(toFd, to, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(now.st_mode) && now.st_dev == mine.st_dev &&
+           now.st_ino == mine.st_ino && now.st_size == 0 && now.st_nlink == 1;
+  };
+  // Kept open until the rename, so the file system keeps the same inode.
+  if (stillMine() && calls.renameat(fromFd, from, toFd, to) == 0) return true;
+  if (stillMine()) ::unlinkat(toFd, to, 0);
+  return false;
+}
+
 // Where the file system refuses RENAME_NOREPLACE: a hard link refuses an
-// existing name; without hard links (FAT) the caller's case-insensitive
-// check and a last exact check must do before a plain rename.
+// existing name; without hard links (FAT) a reservation of the name must do
+// before a plain rename.
 bool renameWithoutFlag(const MoveCalls& calls, int fromFd, const char* from,
                        int toFd, const char* to) {
   if (calls.linkat(fromFd, from, toFd, to, 0) == 0) {
@@ -35,11 +62,7 @@ bool renameWithoutFlag(const MoveCalls& calls, int fromFd, const char* from,
     return false;
   }
   if (!linksUnsupported(errno)) return false;
-  struct stat st;
-  if (::fstatat(toFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
-    return false;
-  }
-  return calls.renameat(fromFd, from, toFd, to) == 0;
+  return renameOverReservation(calls, fromFd, from, toFd, to);
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -61,6 +84,38 @@ bool copyContents(int in, int out) {
     if (n < 0) return false;
     if (n == 0) return true;
     if (!writeAll(out, buffer, std::size_t(n))) return false;
+  }
+}
+
+// A temporary file as createTemporary names it.
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view kPrefix = ".quorvel-";
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() != kPrefix.size() + 8 + kSuffix.size() ||
+      !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+    return false;
+  }
+  for (char c : name.substr(kPrefix.size(), 8)) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Temporary files a copy that was cut short (the program killed, the card
+// pulled) left in the directory: regular files only, never through a link.
+void removeLeftTemporaries(DirCursor& dir) {
+  Listing* entries = dir.listing();
+  if (!entries) return;
+  std::vector<std::string> left;
+  for (const DirEntry& e : *entries) {
+    if (isTemporaryName(e.name)) left.push_back(e.name);
+  }
+  for (const std::string& name : left) {
+    struct stat st;
+    if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && ::unlinkat(dir.fd(), name.c_str(), 0) == 0) {
+      dir.noteRemoved(name);
+    }
   }
 }
 
@@ -102,12 +157,17 @@ struct Source {
 
 }  // namespace
 
+int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+  return ::openat(dirfd, name, flags, mode);
+}
+
 const MoveCalls& systemMoveCalls() {
   static const MoveCalls calls{
       .renameat2 = ::renameat2,
       .linkat = ::linkat,
       .unlinkat = ::unlinkat,
       .renameat = ::renameat,
+      .openat = systemOpenat,
   };
   return calls;
 }
@@ -116,7 +176,11 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
                              std::string_view toDir, std::string_view relative,
                              const MoveCalls& calls) {
   Source source(cache, fromDir, relative);
-  if (!source.match) return MoveResult::SourceAbsent;
+  if (!source.match) {
+    return source.levels && source.dir.unreadable()
+               ? MoveResult::DirectoryUnreadable
+               : MoveResult::SourceAbsent;
+  }
   const std::string& name = source.name;
   DirCursor& from = source.dir;
 
@@ -165,6 +229,7 @@ CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
   const std::string target = earlier ? earlier->name : name;
   const int toFd = to.fd();
   if (toFd < 0) return CopyResult::Failed;
+  removeLeftTemporaries(to);
 
   std::string temporary;
   UniqueFd out = createTemporary(toFd, temporary);

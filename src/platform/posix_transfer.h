@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -14,6 +16,7 @@ struct MoveCalls {
   int (*linkat)(int, const char*, int, const char*, int) = nullptr;
   int (*unlinkat)(int, const char*, int) = nullptr;
   int (*renameat)(int, const char*, int, const char*) = nullptr;
+  int (*openat)(int, const char*, int, mode_t) = nullptr;
 };
 const MoveCalls& systemMoveCalls();
 

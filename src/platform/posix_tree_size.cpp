@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +16,20 @@
 namespace quorvel::platform {
 namespace {
 
+// Directories held open at once; deeper ones are reached again through
+// "..", as fts does, so no depth of tree runs out of descriptors.
+constexpr std::size_t kOpenLimit = 32;
+
+constexpr int kDirectory = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool outOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
+
 // One directory being walked. Its entries live in the cache when one is
 // open, else here; either way they stay put while deeper levels are walked.
+// The descriptor of a frame below the top may be closed.
 struct Frame {
   UniqueFd fd;
+  DirKey key{};
   Listing own{};
   Listing* kept = nullptr;
   std::size_t next = 0;
@@ -29,10 +41,11 @@ class Walk {
   explicit Walk(ListingCache& cache) : cache_(cache) {}
 
   std::optional<std::uint64_t> run(std::string_view dir) {
-    const std::string path = dir.empty() ? "/" : std::string(dir);
-    if (path.find('\0') != std::string::npos) return std::nullopt;
-    UniqueFd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root.valid() || !enter(std::move(root), nullptr, dir)) {
+    UniqueFd root = cache_.pins.open(dir, 0);
+    // A directory removed while held open lists as empty: it cannot be read.
+    struct stat st;
+    if (!root.valid() || ::fstat(root.get(), &st) != 0 || st.st_nlink == 0 ||
+        !enter(std::move(root), nullptr, dir)) {
       return std::nullopt;
     }
     while (!stack_.empty()) step();
@@ -48,7 +61,7 @@ class Walk {
     if (::fstat(fd.get(), &st) != 0) return false;
     const DirKey key{st.st_dev, st.st_ino};
     if (!seen_.insert(key).second) return false;
-    Frame frame{.fd = std::move(fd), .kept = cache_.find(key)};
+    Frame frame{.fd = std::move(fd), .key = key, .kept = cache_.find(key)};
     if (!frame.kept) {
       auto read = readListing(frame.fd.get());
       if (!read) return false;
@@ -61,14 +74,56 @@ class Walk {
     if (from) from->child = key;
     if (base) cache_.rememberBase(*base, key);
     stack_.push_back(std::move(frame));
+    if (stack_.size() > kOpenLimit)
+      stack_[stack_.size() - kOpenLimit - 1].fd.reset();
     return true;
+  }
+
+  // Closes the descriptor of the shallowest frame below the top that holds
+  // one; false when none does.
+  bool shed() {
+    for (std::size_t i = 0; i + 1 < stack_.size(); ++i) {
+      if (stack_[i].fd.valid()) {
+        stack_[i].fd.reset();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  UniqueFd openDirectory(int dirfd, const char* name) {
+    for (;;) {
+      UniqueFd fd(::openat(dirfd, name, kDirectory));
+      if (fd.valid() || !outOfDescriptors() || !shed()) return fd;
+    }
+  }
+
+  void pop() {
+    Frame done = std::move(stack_.back());
+    stack_.pop_back();
+    if (stack_.empty() || stack_.back().fd.valid()) return;
+    // Back up through "..", and only into the very directory left behind.
+    Frame& parent = stack_.back();
+    UniqueFd up = openDirectory(done.fd.get(), "..");
+    struct stat st;
+    if (up.valid() && ::fstat(up.get(), &st) == 0 &&
+        DirKey{st.st_dev, st.st_ino} == parent.key) {
+      parent.fd = std::move(up);
+    } else {
+      parent.next = parent.entries().size();
+    }
+  }
+
+  void add(std::uint64_t bytes) {
+    constexpr auto kMost = std::numeric_limits<std::uint64_t>::max();
+    total_ = bytes > kMost - total_ ? kMost : total_ + bytes;
   }
 
   void step() {
     Frame& top = stack_.back();
     Listing& entries = top.entries();
-    if (top.next == entries.size()) {
-      stack_.pop_back();
+    if (top.next == entries.size() || !top.fd.valid()) {
+      pop();
       return;
     }
     DirEntry& e = entries[top.next++];
@@ -76,11 +131,10 @@ class Walk {
     if (e.type == DT_UNKNOWN || e.type == DT_REG) {
       const auto st = statEntry(dirfd, e);
       if (!st) return;
-      if (S_ISREG(st->st_mode)) total_ += std::uint64_t(st->st_size);
+      if (S_ISREG(st->st_mode)) add(std::uint64_t(st->st_size));
     }
     if (e.type != DT_DIR) return;
-    UniqueFd child(::openat(dirfd, e.name.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd child = openDirectory(dirfd, e.name.c_str());
     if (child.valid()) enter(std::move(child), &e, std::nullopt);
   }
 

@@ -4,7 +4,10 @@
 // and UTF-16 towards the system.
 #include <windows.h>
 
+#include <cstdint>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/native_file_system.h"
 #include "platform/path.h"
@@ -50,6 +53,48 @@ std::wstring inside(std::string_view dir, std::string_view relative) {
   }
 }
 
+std::string narrow(const wchar_t* text, std::size_t size) {
+  if (size == 0) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+// Sums without wrapping.
+void add(std::uint64_t& total, std::uint64_t bytes) {
+  total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes;
+}
+
+// A handle on a directory (links followed) or a file (links not followed),
+// for its identity. Without FILE_SHARE_DELETE: while it is open the
+// directory can be neither renamed nor removed.
+HANDLE openForIdentity(const std::wstring& path, DWORD flags) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+std::optional<DirectoryId> directoryIdOf(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return DirectoryId{
+      info.dwVolumeSerialNumber,
+      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::optional<DirectoryId> directoryIdAt(const std::wstring& path) {
+  HANDLE h = openForIdentity(path, 0);
+  const auto id = directoryIdOf(h);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return id;
+}
+
 // The bytes under dir; empty when dir itself cannot be listed.
 std::optional<std::uint64_t> walk(const std::wstring& dir) {
   WIN32_FIND_DATAW entry;
@@ -61,9 +106,10 @@ std::optional<std::uint64_t> walk(const std::wstring& dir) {
     if (name == L"." || name == L"..") continue;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      total += walk(dir + L"\\" + name).value_or(0);
+      add(total, walk(dir + L"\\" + name).value_or(0));
     } else {
-      total += (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
+      add(total,
+          (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow);
     }
   } while (FindNextFileW(h, &entry));
   FindClose(h);
@@ -72,10 +118,35 @@ std::optional<std::uint64_t> walk(const std::wstring& dir) {
 
 class WindowsFileSystem : public FileSystem {
  public:
+  ~WindowsFileSystem() override { unpinDirectories(); }
+
   bool isOrdinaryFile(std::string_view dir,
                       std::string_view relative) override {
     const std::wstring path = inside(dir, relative);
     return !path.empty() && isPlainFile(attributesOf(path));
+  }
+
+  // Windows ignores letter case itself: one file at most, as stored.
+  std::vector<std::string> ordinaryFilesNamed(
+      std::string_view dir, std::string_view relative) override {
+    const std::wstring path = inside(dir, relative);
+    if (path.empty() || !isPlainFile(attributesOf(path))) return {};
+    std::string stored;
+    std::string at(dir);
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t end = relative.find(kSeparator, start);
+      at = joinPath(at, relative.substr(start, end - start));
+      WIN32_FIND_DATAW entry;
+      HANDLE h = FindFirstFileW(wide(at).c_str(), &entry);
+      if (h == INVALID_HANDLE_VALUE) return {};
+      FindClose(h);
+      const std::string level =
+          narrow(entry.cFileName, wcslen(entry.cFileName));
+      stored = stored.empty() ? level : joinPath(stored, level);
+      if (end == std::string_view::npos) return {stored};
+      start = end + 1;
+    }
   }
 
   bool hasEntryWithPrefix(std::string_view dir,
@@ -135,6 +206,15 @@ class WindowsFileSystem : public FileSystem {
         (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
       return false;
     }
+    // The attributes of a file with more hard links are those of every
+    // link: leave them as they are.
+    HANDLE h = openForIdentity(path, FILE_FLAG_OPEN_REPARSE_POINT);
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool single = h != INVALID_HANDLE_VALUE &&
+                        GetFileInformationByHandle(h, &info) &&
+                        info.nNumberOfLinks == 1;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!single) return false;
     return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
   }
 
@@ -142,6 +222,9 @@ class WindowsFileSystem : public FileSystem {
                            std::string_view relative) override {
     const std::wstring from = inside(fromDir, relative);
     const DWORD a = from.empty() ? INVALID_FILE_ATTRIBUTES : attributesOf(from);
+    if (a == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_ACCESS_DENIED) {
+      return MoveResult::DirectoryUnreadable;
+    }
     if (a == INVALID_FILE_ATTRIBUTES ||
         (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
       return MoveResult::SourceAbsent;
@@ -205,8 +288,57 @@ class WindowsFileSystem : public FileSystem {
     return characters < 4;
   }
 
+  std::optional<DirectoryId> directoryId(std::string_view dir) override {
+    return directoryIdAt(wide(dir));
+  }
+
+  // Held open without delete sharing, a directory cannot be renamed or
+  // removed, nor can one above it: its path keeps naming it.
+  std::optional<DirectoryId> pinDirectory(std::string_view dir) override {
+    HANDLE h = openForIdentity(wide(dir), 0);
+    const auto id = directoryIdOf(h);
+    if (!id) {
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      return std::nullopt;
+    }
+    pins_.push_back(h);
+    return id;
+  }
+
+  void unpinDirectories() override {
+    for (HANDLE h : pins_) CloseHandle(h);
+    pins_.clear();
+  }
+
+  bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
+    HANDLE h = openForIdentity(wide(dir), 0);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    std::wstring final(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h, final.data(),
+                                              static_cast<DWORD>(final.size()),
+                                              FILE_NAME_NORMALIZED);
+    CloseHandle(h);
+    if (n == 0 || n >= final.size()) return true;
+    final.resize(n);
+    // The final path and each directory above it, up to the volume's root.
+    while (true) {
+      const auto id = directoryIdAt(final);
+      if (!id) return true;
+      if (*id == ancestor) return true;
+      const auto sep = final.find_last_of(L'\\');
+      if (sep == std::wstring::npos || sep + 1 == final.size()) return false;
+      std::wstring up = final.substr(0, sep);
+      if (up.size() < 3 || up.back() == L':') up += L'\\';
+      if (up == final) return false;
+      final = std::move(up);
+    }
+  }
+
   void openListingCache() override {}
   void closeListingCache() override {}
+
+ private:
+  std::vector<HANDLE> pins_;
 };
 
 }  // namespace

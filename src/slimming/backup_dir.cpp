@@ -1,5 +1,8 @@
 #include "slimming/backup_dir.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "catalogue/install_layout.h"
 #include "platform/path.h"
 
@@ -10,10 +13,22 @@ std::string backupDirFor(std::string_view mapDir) {
                             catalogue::kBackupDirName);
 }
 
+void RunContext::stayed(std::string name) {
+  if (std::find(notMoved.begin(), notMoved.end(), name) == notMoved.end()) {
+    notMoved.push_back(std::move(name));
+  }
+}
+
 void MD_DIR(RunContext& run) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
   form.Label6.setCaption(backupDirFor(form.mapDir()));
+  // MapDir reached through a link can make its parent lie inside it; a
+  // backup there would be no backup at all.
+  if (fs.liesWithin(platform::parentOf(form.backupDir()), run.mapDirectory)) {
+    run.movesRefused = true;
+    return;
+  }
   // Each level on its own: an existing one is fine, and a failure above does
   // not stop the attempt below. The backup directory lies on the card:
   // nothing is made through it when it is a link.
@@ -29,12 +44,37 @@ void MD_DIR(RunContext& run) {
 void MoveToBackup(RunContext& run, std::string_view relativeName) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
-  fs.clearAttributes(form.mapDir(), relativeName);
-  const platform::MoveResult result =
-      fs.moveNoReplace(form.mapDir(), form.backupDir(), relativeName);
-  if (result == platform::MoveResult::Failed) {
-    run.notMoved.emplace_back(relativeName);
+  const std::string& mapDir = form.mapDir();
+  if (run.movesRefused) {
+    for (std::string& name : fs.ordinaryFilesNamed(mapDir, relativeName)) {
+      run.stayed(std::move(name));
+    }
+    return;
   }
+  fs.clearAttributes(mapDir, relativeName);
+  const platform::MoveResult result =
+      fs.moveNoReplace(mapDir, form.backupDir(), relativeName);
+  switch (result) {
+    case platform::MoveResult::SourceAbsent:
+      return;
+    case platform::MoveResult::DirectoryUnreadable: {
+      const std::string dir = platform::parentOf(relativeName);
+      run.stayed(dir.empty() ? std::string(relativeName) : dir);
+      return;
+    }
+    case platform::MoveResult::Failed:
+    case platform::MoveResult::Moved:
+      break;
+  }
+  // What is still there under the name in another spelling (a second file
+  // on a case-sensitive disk) stays too. A failed move leaves its own file
+  // first among them.
+  std::vector<std::string> left = fs.ordinaryFilesNamed(mapDir, relativeName);
+  if (result == platform::MoveResult::Failed) {
+    run.stayed(std::string(relativeName));
+    if (!left.empty()) left.erase(left.begin());
+  }
+  for (std::string& name : left) run.stayed(std::move(name));
 }
 
 }  // namespace quorvel::slimming

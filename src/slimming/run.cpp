@@ -8,6 +8,7 @@
 #include "catalogue/transit_cities.h"
 #include "platform/desktop_services.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "slimming/backup_dir.h"
 #include "slimming/province_maps.h"
 #include "slimming/real_scene.h"
@@ -19,8 +20,34 @@
 
 namespace quorvel::slimming {
 
+namespace {
+
+// Opens MapDir and the parent that is to hold the backup directory once, for
+// the whole run; false when MapDir is no longer the directory surveyed (it,
+// or a directory above it, was replaced or moved since).
+bool pinSurveyedDirectory(RunContext& run) {
+  ui::Form1& form = run.form;
+  platform::FileSystem& fs = form.fileSystem();
+  const auto now = fs.pinDirectory(form.mapDir());
+  if (!now || !form.surveyedDirectory || *now != *form.surveyedDirectory) {
+    return false;
+  }
+  run.mapDirectory = *now;
+  fs.pinDirectory(platform::parentOf(form.mapDir()));
+  return true;
+}
+
+}  // namespace
+
 void Command2_Click(ui::Form1& form) {
   RunContext run{form};
+  platform::PinScope pins(form.fileSystem());
+  if (!pinSurveyedDirectory(run)) {
+    // Nothing is moved; the window is reset as after a failed survey.
+    form.tell(kDirectoryChanged, platform::MessageIcon::Warning);
+    form.Form_Load();
+    return;
+  }
   std::optional<std::uint64_t> mapBytes;
   {
     platform::BusyScope busy(form.desktop());

@@ -3,15 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "ui/form1.h"
 
 namespace quorvel::slimming {
 
 // One run: the window whose state it reads and writes, and the files it
 // could not move (or copy), named relative to MapDir, in the order tried.
+// Where the backup directory would lie inside MapDir, nothing is moved or
+// copied and every present file asked for is named instead.
 struct RunContext {
   ui::Form1& form;
   std::vector<std::string> notMoved{};
+  platform::DirectoryId mapDirectory{};
+  bool movesRefused = false;
+
+  // Names a file (or a directory that could not be read) once.
+  void stayed(std::string name);
 };
 
 }  // namespace quorvel::slimming

@@ -52,11 +52,16 @@ void dangerRoadStep(RunContext& run) {
 void addressBookStep(RunContext& run) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
+  const std::string name = platform::relativeName(
+      {catalogue::kNaviParamsDir, catalogue::kAddressBookFile});
+  if (run.movesRefused) {
+    if (form.Check7.ticked() && fs.isOrdinaryFile(form.mapDir(), name))
+      run.stayed(name);
+    return;
+  }
   fs.createDirectory(form.backupDir(), catalogue::kNaviParamsDir,
                      platform::LinkPolicy::NotALink);
   if (!form.Check7.ticked()) return;
-  const std::string name = platform::relativeName(
-      {catalogue::kNaviParamsDir, catalogue::kAddressBookFile});
   if (fs.copyReplacing(form.mapDir(), form.backupDir(), name) ==
       platform::CopyResult::Failed) {
     run.notMoved.push_back(name);

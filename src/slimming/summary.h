@@ -9,6 +9,10 @@
 
 namespace quorvel::slimming {
 
+// Shown instead of a run when MapDir no longer names the directory surveyed.
+inline constexpr std::string_view kDirectoryChanged =
+    "地图目录在选择之后已被更改或移走！请重新选择凯立德的安装目录，再执行减肥"
+    "！";
 // Files named one a line in the summary; more are only counted.
 inline constexpr std::size_t kListedNotMoved = 20;
 

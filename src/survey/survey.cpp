@@ -23,14 +23,20 @@ enum class Outcome {
 
 // Everything after the dialog, under the busy cursor. The messages wait until
 // it is off again.
-Outcome examine(ui::Form1& form, const std::string& path) {
+Outcome examine(ui::Form1& form, const std::string& answer) {
   platform::BusyScope busy(form.desktop());
-  if (!isInstallDirectory(form, path)) {
+  const std::optional<std::string> path = installPathOf(form, answer);
+  if (!path || !isInstallDirectory(form, *path)) {
     form.Label3.setCaption(std::string(kNotInstallDirectory));
     return Outcome::NotInstallDirectory;
   }
-  form.Label3.setCaption(path);
+  form.Label3.setCaption(*path);
   if (isRootDirectory(form)) return Outcome::RootDirectory;
+
+  // From here on the survey reads the directory opened now, and the run
+  // finds it again by its identity.
+  const auto surveyed = form.fileSystem().pinDirectory(form.mapDir());
+  if (!surveyed) return Outcome::DirectoryUnreadable;
 
   // The size walk comes first: it lists every directory once and so answers
   // all the presence tests that follow from the listing cache.
@@ -39,12 +45,14 @@ Outcome examine(ui::Form1& form, const std::string& path) {
   if (!putMarkerDate(form)) return Outcome::MarkerDateUnreadable;
   detectEdition(form);
   takeInventory(form, *bytes);
+  form.surveyedDirectory = *surveyed;
   return Outcome::Accepted;
 }
 
 }  // namespace
 
 void Command1_Click(ui::Form1& form) {
+  platform::PinScope pins(form.fileSystem());
   platform::ListingCacheScope cache(form.fileSystem());
   form.Form_Load();
   const std::string path = chooseDirectory(form);

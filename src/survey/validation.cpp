@@ -3,8 +3,20 @@
 #include <cstdio>
 
 #include "catalogue/install_layout.h"
+#include "platform/path.h"
 
 namespace quorvel::survey {
+
+std::optional<std::string> installPathOf(ui::Form1& form,
+                                         const std::string& answer) {
+  if (answer.empty()) return answer;
+  constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+  if (answer.find(kReplacementCharacter) != std::string::npos ||
+      !form.fileSystem().directoryId(answer)) {
+    return std::nullopt;
+  }
+  return platform::absoluteClean(answer);
+}
 
 bool isInstallDirectory(ui::Form1& form, const std::string& path) {
   return form.fileSystem().isOrdinaryFile(path, catalogue::kMarkerFile);
@@ -17,7 +29,8 @@ bool isRootDirectory(ui::Form1& form) {
 bool putMarkerDate(ui::Form1& form) {
   const auto date =
       form.fileSystem().modifiedDate(form.mapDir(), catalogue::kMarkerFile);
-  if (!date) return false;
+  // The edition test compares "yyyy-mm-dd" as text: four digits or nothing.
+  if (!date || date->year < 0 || date->year > 9999) return false;
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month,
                 date->day);

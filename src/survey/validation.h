@@ -1,10 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/form1.h"
 
 namespace quorvel::survey {
+
+// The chosen path as MapDir: absolute and lexically clean ("" stays "").
+// Empty when it cannot name the directory that was chosen: the toolkit
+// turned bytes it could not decode into U+FFFD, or the path does not name a
+// directory as given.
+std::optional<std::string> installPathOf(ui::Form1& form,
+                                         const std::string& answer);
 
 // The chosen path holds NaviOne.dll as an ordinary file.
 bool isInstallDirectory(ui::Form1& form, const std::string& path);

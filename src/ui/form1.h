@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,10 @@ class Form1 : public WindowModel {
 
   // The loop index shared by the select-all rule, the inventory and the run.
   std::int16_t provinceCounter = 0;
+
+  // The directory the last accepted survey took stock of, which a run must
+  // find again under MapDir; cleared by every reset.
+  std::optional<platform::DirectoryId> surveyedDirectory;
 
   // MapDir and BackupDir: the captions of Label3 and the hidden Label6,
   // read back from there by every step.

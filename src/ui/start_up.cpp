@@ -27,6 +27,7 @@ void Form1::Form_Load() {
     Chk4_Off(p.index, std::string(p.displayText));
   }
   Label3.setCaption("首先确认凯立德地图所在的位置");
+  surveyedDirectory.reset();
   // An unreadable program directory counts as one without the marker.
   Check20.setEnabled(
       fs_.isOrdinaryFile(desktop_.programDirectory(), catalogue::kMarkerFile));

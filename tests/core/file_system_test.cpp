@@ -228,7 +228,9 @@ TEST_F(FileSystemTest, MoveAcrossDevicesFailsAndCopiesNothing) {
   EXPECT_TRUE(fs::is_empty(other.dir()));
 }
 
-TEST_F(FileSystemTest, ClearAttributesMakesTheFileItselfWritable) {
+// A rename needs no permission on the file: its mode, which every hard link
+// to it shares, is never changed.
+TEST_F(FileSystemTest, ClearAttributesChangesNoModeAndNeverFollowsLinks) {
   TempDir outside;
   Entry target = file("target.cld");
   target.readOnly = true;
@@ -238,15 +240,15 @@ TEST_F(FileSystemTest, ClearAttributesMakesTheFileItselfWritable) {
   TempDir root;
   testing::build(
       root.path(),
-      {readOnly, file("writable.cld"), dir("dir.cld"),
+      {readOnly, dir("dir.cld"),
        symlink("link.cld", (outside.path() / "target.cld").string())});
-  const mode_t writableMode = modeOf(root.path() / "writable.cld");
+  ASSERT_EQ(link((outside.path() / "target.cld").c_str(),
+                 (root.path() / "hardlink.cld").c_str()),
+            0);
 
   EXPECT_TRUE(fs_->clearAttributes(root.str(), "poi_data/POI01.CLD"));
-  EXPECT_EQ(modeOf(root.path() / "POI_DATA/poi01.cld"), 0644u);
-  EXPECT_TRUE(fs_->clearAttributes(root.str(), "writable.cld"));
-  EXPECT_EQ(modeOf(root.path() / "writable.cld"), writableMode);
-
+  EXPECT_EQ(modeOf(root.path() / "POI_DATA/poi01.cld"), 0444u);
+  EXPECT_TRUE(fs_->clearAttributes(root.str(), "hardlink.cld"));
   EXPECT_FALSE(fs_->clearAttributes(root.str(), "link.cld"));
   EXPECT_EQ(modeOf(outside.path() / "target.cld"), 0444u);
   EXPECT_FALSE(fs_->clearAttributes(root.str(), "dir.cld"));

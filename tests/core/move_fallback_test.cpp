@@ -53,7 +53,8 @@ int fakeRenameat(int a, const char* b, int c, const char* d) {
   return ::renameat(a, b, c, d);
 }
 const platform::MoveCalls kInjected{fakeRenameat2, fakeLinkat, fakeUnlinkat,
-                                    fakeRenameat};
+                                    fakeRenameat,
+                                    platform::systemMoveCalls().openat};
 
 TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   using V = std::vector<std::string>;

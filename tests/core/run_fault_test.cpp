@@ -160,24 +160,26 @@ TEST(RunFault, BackupDirectoryThatIsALinkIsNeverEntered) {
                 "\nPOI_DATA/POI01.cld\nNaviParamsFile/AddrParams.cld");
 }
 
-// The card goes away in the middle of the run (here: the install directory
-// is moved aside at the first transit move). Nothing is lost, the run goes
-// on to its summary, and the summary leaves out the size it cannot know.
-TEST(RunFault, InstallDirectoryVanishingMidRunStillEndsInTheSummary) {
+// The install directory swapped for another between two moves: the run goes
+// on with the directory it opened, and the one now at its path is left
+// alone.
+TEST(RunFault, InstallDirectorySwappedMidRunIsNotFollowed) {
   InstallFixture install(
       {withContent("POI_DATA/POI01.cld", "poi"),
        withContent("POI_DATA/RDCRS01.cld", "rdcrs"),
        withContent("PT_DATA/pt010000.cld", "transit"),
        withContent("NAVIRDEX.CLD", "small roads"),
        withContent("NaviParamsFile/AddrParams.cld", "book")});
-  const auto before = filesWithContent(install.mapPath());
-  const fs::path aside = fs::path(install.parent()) / "card-removed";
+  const fs::path aside = fs::path(install.parent()) / "moved-away";
+  const std::vector<Entry> decoy = {withContent("PT_DATA/pt010000.cld", "d"),
+                                    withContent("NAVIRDEX.CLD", "d")};
 
   auto native = platform::makeNativeFileSystem();
   testing::ObservedFileSystem observed(*native);
   observed.before = [&](std::string_view call, std::string_view name) {
     if (call == "move" && name.starts_with("PT_DATA") && !fs::exists(aside)) {
       fs::rename(install.mapPath(), aside);
+      testing::build(install.mapPath(), decoy);
     }
   };
   ReadyProgram program(install.mapDir(), &observed);
@@ -189,22 +191,22 @@ TEST(RunFault, InstallDirectoryVanishingMidRunStillEndsInTheSummary) {
   program.run();
 
   ASSERT_EQ(program.desktop.messages.size(), 1u);
-  const std::string expectedStart =
-      "减肥处理的文件已经移动到" + install.backupPath().string() + "目录下！";
-  EXPECT_EQ(program.summary().substr(0, expectedStart.size()), expectedStart);
-  EXPECT_EQ(program.desktop.busyDepth, 0);
-  EXPECT_FALSE(f.Command2.enabled());
-
-  // Every file is either where the card went or in the backup, unchanged.
-  auto afterwards = filesWithContent(aside);
-  for (const auto& moved : filesWithContent(install.backupPath())) {
-    afterwards.push_back(moved);
-  }
-  std::sort(afterwards.begin(), afterwards.end());
-  EXPECT_EQ(afterwards, before);
-  EXPECT_EQ(
-      listFiles(install.backupPath()),
-      (std::vector<std::string>{"POI_DATA/POI01.cld", "POI_DATA/RDCRS01.cld"}));
+  EXPECT_EQ(program.summary(),
+            "减肥修改完成后约有0.00M，减肥处理的文件已经移动到" +
+                install.backupPath().string() + "目录下！");
+  EXPECT_EQ(filesWithContent(install.mapPath()),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"NAVIRDEX.CLD", "d"}, {"PT_DATA/pt010000.cld", "d"}}));
+  EXPECT_EQ(filesWithContent(aside),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"NaviParamsFile/AddrParams.cld", "book"}}));
+  EXPECT_EQ(filesWithContent(install.backupPath()),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"NAVIRDEX.CLD", "small roads"},
+                {"NaviParamsFile/AddrParams.cld", "book"},
+                {"POI_DATA/POI01.cld", "poi"},
+                {"POI_DATA/RDCRS01.cld", "rdcrs"},
+                {"PT_DATA/pt010000.cld", "transit"}}));
 }
 
 // A card with no room left when the address book is copied: the earlier copy

@@ -428,7 +428,8 @@ TEST(Run, BackupDirectoryLiesBesideTheInstallDirectoryWhateverItsName) {
   }
 }
 
-TEST(Run, ReadOnlyFileIsMovedAndWritableInTheBackup) {
+// Moved with its mode: the mode of a file is that of every hard link to it.
+TEST(Run, ReadOnlyFileIsMovedAsItIs) {
   Entry image = named("NAVIIMG01.CLD");
   image.readOnly = true;
   InstallFixture install({image});
@@ -439,7 +440,7 @@ TEST(Run, ReadOnlyFileIsMovedAndWritableInTheBackup) {
   ASSERT_TRUE(fs::exists(moved));
   struct stat st {};
   ASSERT_EQ(stat(moved.c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
   EXPECT_EQ(testing::contentOf(moved), "bytes of NAVIIMG01.CLD");
 }
 

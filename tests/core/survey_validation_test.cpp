@@ -71,6 +71,14 @@ TEST(SurveyValidation, RefusesWhatIsNotAnInstallDirectory) {
        ""},
       {"marker only further down", {file("sub/NaviOne.dll")}, ""},
       {"directory that does not exist", {}, "/gone"},
+      // The toolkit turned undecodable bytes of the name into U+FFFD: the
+      // answer names another directory, or none, and is never taken.
+      {"a name the toolkit could not decode",
+       {file("\xEF\xBF\xBD/NaviOne.dll")},
+       "/\xEF\xBF\xBD"},
+      {"a path that does not exist as given",
+       {file("NaviOne.dll"), file("POI_DATA/POI01.CLD")},
+       "/missing/.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +227,22 @@ class InterferingFileSystem : public platform::FileSystem {
   }
   bool isRootDirectory(std::string_view d) override {
     return real_->isRootDirectory(d);
+  }
+  std::vector<std::string> ordinaryFilesNamed(std::string_view d,
+                                              std::string_view r) override {
+    return real_->ordinaryFilesNamed(d, r);
+  }
+  std::optional<platform::DirectoryId> directoryId(
+      std::string_view d) override {
+    return real_->directoryId(d);
+  }
+  std::optional<platform::DirectoryId> pinDirectory(
+      std::string_view d) override {
+    return real_->pinDirectory(d);
+  }
+  void unpinDirectories() override { real_->unpinDirectories(); }
+  bool liesWithin(std::string_view d, const platform::DirectoryId& a) override {
+    return real_->liesWithin(d, a);
   }
   void openListingCache() override { real_->openListingCache(); }
   void closeListingCache() override { real_->closeListingCache(); }

@@ -58,6 +58,35 @@ bool ObservedFileSystem::isRootDirectory(std::string_view dir) {
   return real_.isRootDirectory(dir);
 }
 
+std::vector<std::string> ObservedFileSystem::ordinaryFilesNamed(
+    std::string_view dir, std::string_view relative) {
+  tell("ordinaryFilesNamed", relative);
+  return real_.ordinaryFilesNamed(dir, relative);
+}
+
+std::optional<platform::DirectoryId> ObservedFileSystem::directoryId(
+    std::string_view dir) {
+  tell("directoryId", dir);
+  return real_.directoryId(dir);
+}
+
+std::optional<platform::DirectoryId> ObservedFileSystem::pinDirectory(
+    std::string_view dir) {
+  tell("pinDirectory", dir);
+  return real_.pinDirectory(dir);
+}
+
+void ObservedFileSystem::unpinDirectories() {
+  tell("unpinDirectories", "");
+  real_.unpinDirectories();
+}
+
+bool ObservedFileSystem::liesWithin(std::string_view dir,
+                                    const platform::DirectoryId& ancestor) {
+  tell("liesWithin", dir);
+  return real_.liesWithin(dir, ancestor);
+}
+
 void ObservedFileSystem::openListingCache() {
   tell("openListingCache", "");
   real_.openListingCache();

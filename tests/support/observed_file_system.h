@@ -36,6 +36,15 @@ class ObservedFileSystem : public platform::FileSystem {
                                      std::string_view toDir,
                                      std::string_view relative) override;
   bool isRootDirectory(std::string_view dir) override;
+  std::vector<std::string> ordinaryFilesNamed(
+      std::string_view dir, std::string_view relative) override;
+  std::optional<platform::DirectoryId> directoryId(
+      std::string_view dir) override;
+  std::optional<platform::DirectoryId> pinDirectory(
+      std::string_view dir) override;
+  void unpinDirectories() override;
+  bool liesWithin(std::string_view dir,
+                  const platform::DirectoryId& ancestor) override;
   void openListingCache() override;
   void closeListingCache() override;
 

@@ -22,6 +22,7 @@ ReadyProgram::ReadyProgram(const std::string& mapDir, platform::FileSystem* fs)
   program.start();
   ui::Form1& f = program.form;
   f.Label3.setCaption(mapDir);
+  f.surveyedDirectory = f.fileSystem().directoryId(mapDir);
   f.Check16.setValue(0);
   f.Option2.select();
   f.Check3.setEnabled(true);

@@ -11,9 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/native_file_system.h"
 #include "program.h"
+#include "support/install_fixture.h"
+#include "support/mounts.h"
 #include "view/help_window_view.h"
 #include "view/main_window.h"
 #include "view/modal_watchdog.h"
@@ -111,10 +116,35 @@ TEST_F(QtDesktopTest, OpenUrlHandsTheAddressToTheDesktop) {
   EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl("https://www.example.com/")});
 }
 
-TEST_F(QtDesktopTest, ProgramDirectoryIsTheExecutablesDirectory) {
+// The executable's directory as its bytes, also under a name that is not
+// UTF-8 (a GBK-named folder on the card): this test runs itself again from
+// such a folder.
+TEST_F(QtDesktopTest, ProgramDirectoryIsTheExecutablesDirectoryAsBytes) {
+  if (const char* expected = std::getenv("QUORVEL_EXPECTED_PROGRAM_DIR")) {
+    EXPECT_EQ(desktop.programDirectory(), expected);
+    return;
+  }
   EXPECT_EQ(
       desktop.programDirectory(),
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+
+  testing::TempDir temp;
+  const std::filesystem::path gbk = temp.path() / "\xb5\xd8\xcd\xbc";
+  std::filesystem::create_directory(gbk);
+  const std::filesystem::path self =
+      std::filesystem::read_symlink("/proc/self/exe");
+  std::error_code ec;
+  std::filesystem::create_hard_link(self, gbk / "view_tests", ec);
+  if (ec) std::filesystem::copy_file(self, gbk / "view_tests");
+  setenv("QUORVEL_EXPECTED_PROGRAM_DIR", gbk.c_str(), 1);
+  std::string output;
+  const int status = testing::runProgram(
+      {(gbk / "view_tests").string(),
+       "--gtest_filter=QtDesktopTest.ProgramDirectoryIsTheExecutablesDirectory"
+       "AsBytes"},
+      &output);
+  unsetenv("QUORVEL_EXPECTED_PROGRAM_DIR");
+  EXPECT_EQ(status, 0) << output;
 }
 
 TEST_F(QtDesktopTest, BusyShowsTheWaitCursorUntilDone) {
