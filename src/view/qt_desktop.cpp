@@ -32,8 +32,11 @@ std::string directoryBytes(const QString& path) {
 
 std::string QtDesktop::browseDirectory(std::string_view prompt) {
   if (ending_) return {};
+  // Always from the home directory: Qt would otherwise start where the last
+  // dialog of this run ended, and nothing remembers the last choice.
   const QString chosen = QFileDialog::getExistingDirectory(
-      mainWindow_, toQString(prompt), QString(), QFileDialog::ShowDirsOnly);
+      mainWindow_, toQString(prompt), QDir::homePath(),
+      QFileDialog::ShowDirsOnly);
   return directoryBytes(chosen);
 }
 
