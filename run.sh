@@ -13,4 +13,4 @@ fi
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)"
-exec build/release/app/quorvel "$@"
+exec build/release/app/quorvel

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quorvel and runs every test: the logic tests in parallel, the window
 # tests headless one at a time, then the logic tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then Quorvel.exe and the
-# tests built for Windows, run under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package with its
+# files' validators, and last Quorvel.exe and the tests built for Windows,
+# run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -18,6 +19,8 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -L logic
+
+scripts/check-package.sh
 
 # The setup installs the Windows toolchain; without it (a machine set up by
 # hand) the Windows half is left out, and says so.

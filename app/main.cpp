@@ -4,14 +4,24 @@
 #include "program.h"
 #include "view/help_window_view.h"
 #include "view/main_window.h"
+#include "view/no_saved_state.h"
 #include "view/qt_desktop.h"
 #include "view/qt_text.h"
 #include "view/qt_translations.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+int main(int, char* argv[]) {
+  // Quorvel takes no command line: Qt sees none of the user's arguments, so
+  // none of its own options (-reverse, -style, -platform ...) can change the
+  // window. QT_QPA_PLATFORM still chooses the platform.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(
       quorvel::view::toQString(quorvel::ui::kProgramName));
+  // The desktop entry's name: desktops match the window to its menu entry
+  // and icon by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
+  quorvel::view::keepNoSettings();
   quorvel::view::installChineseQtTranslations(app);
 
   auto fileSystem = quorvel::platform::makeNativeFileSystem();
@@ -19,7 +29,7 @@ int main(int argc, char* argv[]) {
   quorvel::Program program(desktop, *fileSystem);
 
   quorvel::view::MainWindow window(program.form);
-  quorvel::view::HelpWindowView help(program.help);
+  quorvel::view::HelpWindowView help(program.help, &window);
   desktop.setMainWindow(&window);
 
   // Form_Load runs before the window is first shown.

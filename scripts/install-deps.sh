@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorvel needs, when any is missing.
 #   install-deps.sh run    build and start the program
+#   install-deps.sh package  also what building the Debian package needs
 #   install-deps.sh windows  the Windows cross toolchain and Wine
 #   install-deps.sh test   also everything the tests use (Windows included)
 #   install-deps.sh bench  also the benchmark tools
 set -euo pipefail
 
-run_packages=(build-essential cmake ninja-build qt6-base-dev
+run_packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev
   qt6-translations-l10n qt6-qpa-plugins fonts-arphic-uming)
+package_packages=(dpkg-dev)
 test_packages=(libgtest-dev libgmock-dev exfatprogs exfat-fuse dosfstools
-  fusefat fuse3 util-linux xvfb xauth imagemagick)
+  fusefat fuse3 util-linux xvfb xauth imagemagick xdotool
+  desktop-file-utils appstream lintian dbus-daemon)
 bench_packages=(libbenchmark-dev hyperfine strace coreutils)
 # Quorvel.exe: MinGW-w64 with POSIX threads; Qt for Windows is built from
 # Debian's own qt6-base source (dpkg-dev unpacks it) with the host Qt's tools;
@@ -22,10 +25,13 @@ windows_packages=(build-essential cmake ninja-build qt6-base-dev
 wanted=("${run_packages[@]}")
 case "${1:-run}" in
   run) ;;
+  package) wanted+=("${package_packages[@]}") ;;
   windows) wanted+=("${windows_packages[@]}") ;;
-  test) wanted+=("${test_packages[@]}" "${windows_packages[@]}") ;;
-  bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 run|windows|test|bench" >&2; exit 2 ;;
+  test) wanted+=("${package_packages[@]}" "${test_packages[@]}"
+    "${windows_packages[@]}") ;;
+  bench) wanted+=("${package_packages[@]}" "${test_packages[@]}"
+    "${bench_packages[@]}") ;;
+  *) echo "usage: $0 run|package|windows|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

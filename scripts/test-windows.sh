@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds Quorvel.exe and the tests for Windows, and runs them under Wine: the
-# logic tests against the Windows file-system services in parallel, the
-# window tests headless one at a time, then the program itself end to end.
+# Builds Quorvel.exe and the tests for Windows, and runs them under Wine on a
+# virtual X screen (the shell's folder browser is a real window): the logic
+# tests against the Windows file-system services in parallel, then the
+# window tests headless one at a time, then Quorvel.exe itself end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh --tests
 jobs=$(nproc)
-scripts/with-wine.sh bash -c "
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" scripts/with-wine.sh bash -c "
   ctest --test-dir build/windows --output-on-failure -j$jobs -L logic &&
-  ctest --test-dir build/windows --output-on-failure -L window"
+  ctest --test-dir build/windows --output-on-failure -L window &&
+  scripts/e2e-windows.sh"

@@ -32,7 +32,10 @@ class PosixFileSystem : public FileSystem {
     DirCursor parent(cache_, dir);
     if (!levels || !parent.descendAllButLast(*levels)) return {};
     std::vector<std::string> names = parent.allNamed(levels->back());
-    const std::string above = parentOf(relative);
+    std::string above;
+    for (const std::string& level : parent.storedLevels()) {
+      above = above.empty() ? level : joinPath(above, level);
+    }
     for (std::string& name : names) {
       if (!above.empty()) name = joinPath(above, name);
     }

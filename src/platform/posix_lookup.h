@@ -64,6 +64,9 @@ class DirCursor {
   // last; false when one is missing.
   bool descendAllButLast(const std::vector<std::string_view>& levels);
 
+  // The levels stepped through, as stored.
+  const std::vector<std::string>& storedLevels() const { return levels_; }
+
   // The open directory, or -1 when it cannot be opened.
   int fd();
   // The listing, read once and kept while the cache is open; null when the

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,64 @@ std::optional<std::uint64_t> walk(const std::wstring& dir) {
   } while (FindNextFileW(h, &entry));
   FindClose(h);
   return total;
+}
+
+// A temporary file as createTemporary names it, the same on every platform:
+// ".quorvel-", eight hexadecimal digits, ".tmp".
+bool isTemporaryName(const std::wstring& name) {
+  constexpr std::wstring_view kPrefix = L".quorvel-";
+  constexpr std::wstring_view kSuffix = L".tmp";
+  if (name.size() != kPrefix.size() + 8 + kSuffix.size() ||
+      !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+    return false;
+  }
+  for (wchar_t c : name.substr(kPrefix.size(), 8)) {
+    if (!std::iswxdigit(c)) return false;
+  }
+  return true;
+}
+
+// Temporary files a copy that was cut short (the program killed, the card
+// pulled) left in dir: plain files only, never a link.
+void removeLeftTemporaries(const std::wstring& dir) {
+  std::vector<std::wstring> left;
+  WIN32_FIND_DATAW entry;
+  HANDLE h = FindFirstFileW((dir + L"\\.quorvel-*.tmp").c_str(), &entry);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    if (isTemporaryName(entry.cFileName) &&
+        isRegularFile(entry.dwFileAttributes)) {
+      left.push_back(dir + L"\\" + entry.cFileName);
+    }
+  } while (FindNextFileW(h, &entry));
+  FindClose(h);
+  for (const std::wstring& path : left) {
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+  }
+}
+
+// A fresh, empty temporary file in dir; "" when none can be made, also when
+// its name would not fit MAX_PATH.
+std::wstring createTemporary(const std::wstring& dir) {
+  static std::uint32_t counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::uint32_t salt =
+        (GetTickCount() * 2654435761u) ^ GetCurrentProcessId() ^ ++counter;
+    wchar_t name[24];
+    std::swprintf(name, 24, L".quorvel-%08x.tmp", salt);
+    const std::wstring path = dir + L"\\" + name;
+    if (path.size() >= MAX_PATH) return {};
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return path;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return {};
+  }
+  return {};
 }
 
 class WindowsFileSystem : public FileSystem {
@@ -270,29 +329,24 @@ class WindowsFileSystem : public FileSystem {
     // A fresh, uniquely named temporary file beside the destination, flushed
     // to the card before it is renamed over the earlier copy.
     const std::wstring toParent = wide(parentOf(joinPath(toDir, relative)));
-    // GetTempFileNameW takes at most MAX_PATH - 14 characters of directory
-    // and writes a name of up to MAX_PATH: a longer directory fails the copy
-    // instead of overrunning the buffer.
-    wchar_t temporary[MAX_PATH + 1] = {};
-    if (toParent.size() > MAX_PATH - 14 ||
-        !GetTempFileNameW(toParent.c_str(), L"qvl", 0, temporary)) {
-      return CopyResult::Failed;
-    }
+    removeLeftTemporaries(toParent);
+    const std::wstring temporary = createTemporary(toParent);
+    if (temporary.empty()) return CopyResult::Failed;
     const auto discard = [&] {
-      SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(temporary);
+      SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(temporary.c_str());
     };
-    if (!CopyFileW(from.c_str(), temporary, FALSE) ||
-        !SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL)) {
+    if (!CopyFileW(from.c_str(), temporary.c_str(), FALSE) ||
+        !SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
       discard();
       return CopyResult::Failed;
     }
-    HANDLE h = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool flushed = h != INVALID_HANDLE_VALUE && FlushFileBuffers(h);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     if (!flushed ||
-        !MoveFileExW(temporary, to.c_str(),
+        !MoveFileExW(temporary.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       discard();
       return CopyResult::Failed;

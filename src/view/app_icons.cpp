@@ -9,14 +9,43 @@ namespace {
 
 constexpr int kSizes[] = {16, 24, 32, 48, 64};
 
-// A storage card with a downward arrow: data moved off the card.
-QPixmap drawCard(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 64.0, size / 64.0);
+// A round blue sign with a question mark.
+void paintHelpIcon(QPainter& p) {
+  p.setPen(QPen(QColor(20, 60, 140), 3));
+  p.setBrush(QColor(60, 120, 210));
+  p.drawEllipse(QRectF(4, 4, 56, 56));
 
+  p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath hook;
+  hook.moveTo(22, 24);
+  hook.cubicTo(22, 10, 44, 10, 44, 23);
+  hook.cubicTo(44, 32, 32, 32, 32, 40);
+  p.drawPath(hook);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(27, 45, 10, 10));
+}
+
+QIcon iconOf(void (*paint)(QPainter&)) {
+  QIcon icon;
+  for (int size : kSizes) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / double(kIconGrid), size / double(kIconGrid));
+    paint(p);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace
+
+// A storage card with a downward arrow: data moved off the card.
+void paintMainIcon(QPainter& p) {
   QPainterPath card;
   card.moveTo(14, 4);
   card.lineTo(42, 4);
@@ -43,42 +72,9 @@ QPixmap drawCard(int size) {
   arrow.lineTo(28, 38);
   arrow.closeSubpath();
   p.drawPath(arrow);
-  return pixmap;
 }
 
-// A round blue sign with a question mark.
-QPixmap drawHelp(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 64.0, size / 64.0);
-  p.setPen(QPen(QColor(20, 60, 140), 3));
-  p.setBrush(QColor(60, 120, 210));
-  p.drawEllipse(QRectF(4, 4, 56, 56));
-
-  p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  QPainterPath hook;
-  hook.moveTo(22, 24);
-  hook.cubicTo(22, 10, 44, 10, 44, 23);
-  hook.cubicTo(44, 32, 32, 32, 32, 40);
-  p.drawPath(hook);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(27, 45, 10, 10));
-  return pixmap;
-}
-
-QIcon iconOf(QPixmap (*draw)(int)) {
-  QIcon icon;
-  for (int size : kSizes) icon.addPixmap(draw(size));
-  return icon;
-}
-
-}  // namespace
-
-QIcon mainWindowIcon() { return iconOf(drawCard); }
-QIcon helpWindowIcon() { return iconOf(drawHelp); }
+QIcon mainWindowIcon() { return iconOf(paintMainIcon); }
+QIcon helpWindowIcon() { return iconOf(paintHelpIcon); }
 
 }  // namespace quorvel::view

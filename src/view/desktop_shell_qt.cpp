@@ -1,4 +1,5 @@
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QUrl>
 
@@ -7,7 +8,9 @@
 namespace quorvel::view {
 
 QString chooseDirectory(QWidget* owner, const QString& prompt) {
-  return QFileDialog::getExistingDirectory(owner, prompt, QString(),
+  // Always from the home directory: Qt would otherwise start where the last
+  // dialog of this run ended, and nothing remembers the last choice.
+  return QFileDialog::getExistingDirectory(owner, prompt, QDir::homePath(),
                                            QFileDialog::ShowDirsOnly);
 }
 

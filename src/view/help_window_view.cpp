@@ -26,7 +26,8 @@ void HelpWindowWidget::closeEvent(QCloseEvent* event) {
   help_.close();
 }
 
-HelpWindowView::HelpWindowView(ui::HelpWindow& help) : help_(help) {
+HelpWindowView::HelpWindowView(ui::HelpWindow& help, QWidget* mainWindow)
+    : help_(help), mainWindow_(mainWindow) {
   help_.setObserver([this](ui::HelpWindow::Event event) {
     switch (event) {
       case ui::HelpWindow::Event::Opened:
@@ -64,14 +65,32 @@ void HelpWindowView::open() {
     if (widgets_) widgets_->mirror(control);
   });
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    window_->move(area.center() - window_->rect().center());
-  }
+  placeCentred();
   window_->show();
   if (QWidget* text = widgets_->widget("Text1")) text->setFocus();
   window_->raise();
   window_->activateWindow();
+}
+
+void HelpWindowView::placeCentred() {
+  QScreen* screen = mainWindow_ ? mainWindow_->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // The window's own frame is known only once it is on screen; the main
+  // window's stands in for it, with the same title bar and borders.
+  QMargins frame;
+  if (mainWindow_ && mainWindow_->isVisible()) {
+    const QRect outer = mainWindow_->frameGeometry();
+    const QRect inner = mainWindow_->geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                     outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  }
+  const QSize outer = window_->size().grownBy(frame);
+  const QRect area = screen->availableGeometry();
+  // A window's position is that of its frame.
+  window_->move(area.left() + (area.width() - outer.width()) / 2,
+                area.top() + (area.height() - outer.height()) / 2);
 }
 
 void HelpWindowView::bringToFront() {

@@ -26,9 +26,10 @@ class HelpWindowWidget : public QWidget {
 
 // Follows the help window model: builds the window from its design when it
 // opens, brings it to the front when asked again, lets it go when it closes.
+// It opens centred, frame and all, on the screen the main window is on.
 class HelpWindowView {
  public:
-  explicit HelpWindowView(ui::HelpWindow& help);
+  explicit HelpWindowView(ui::HelpWindow& help, QWidget* mainWindow = nullptr);
   ~HelpWindowView();
   HelpWindowView(const HelpWindowView&) = delete;
   HelpWindowView& operator=(const HelpWindowView&) = delete;
@@ -39,11 +40,13 @@ class HelpWindowView {
 
  private:
   void open();
+  void placeCentred();
   void bringToFront();
   void closed();
   void unbindModel();
 
   ui::HelpWindow& help_;
+  QPointer<QWidget> mainWindow_;
   QPointer<HelpWindowWidget> window_;
   std::unique_ptr<WindowWidgets> widgets_;
 };

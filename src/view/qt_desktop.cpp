@@ -8,6 +8,12 @@
 #include "view/desktop_shell.h"
 #include "view/qt_text.h"
 
+#ifdef __linux__
+#include <unistd.h>
+
+#include <climits>
+#endif
+
 namespace quorvel::view {
 
 std::string directoryBytes(const QString& path) {
@@ -52,6 +58,20 @@ void QtDesktop::endProgram() {
 }
 
 std::string QtDesktop::programDirectory() {
+#ifdef __linux__
+  // The bytes the system has: Qt would turn a name that is not UTF-8 into
+  // U+FFFD, naming another directory or none.
+  std::string exe(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n > 0 && std::size_t(n) < exe.size()) {
+    exe.resize(std::size_t(n));
+    const auto slash = exe.rfind('/');
+    if (slash != std::string::npos)
+      return slash == 0 ? "/" : exe.substr(0, slash);
+  }
+#endif
+  // UTF-8, as the core reads paths: never the local 8-bit encoding, which is
+  // the ANSI code page on Windows.
   return toBytes(
       QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
           .toUtf8());

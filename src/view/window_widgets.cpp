@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/accessibility.h"
 #include "view/model_widgets.h"
 #include "view/qt_text.h"
 
@@ -159,6 +160,7 @@ QRect pixelRect(const ui::ControlDesign& design) {
 
 WindowWidgets::WindowWidgets(const ui::WindowDesign& design, QWidget* root,
                              Lookup lookup) {
+  installAccessibility();
   entries_.reserve(design.controls.size());
   for (const ui::ControlDesign& row : design.controls) {
     QWidget* container = root;

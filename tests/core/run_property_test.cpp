@@ -1,8 +1,12 @@
-// Seeded random install directories, selections and earlier backups: after
-// every run each file of the card is either where it was or in the backup
-// with the same bytes, the backup keeps what it had, nothing else appears,
-// and every chosen file that stayed is named in the summary.
+// Seeded random install directories, selections and earlier backups, with
+// second spellings of a name, hard links to files outside the card, empty
+// files already holding a destination's name and temporaries of a copy cut
+// short: after every run each file of the card is either where it was or in
+// the backup with the same bytes, the backup keeps what it had, nothing else
+// appears, nothing outside changes, and every chosen file that stayed is
+// named in the summary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -126,13 +130,17 @@ class Generator {
 
 // One directory level of a tree: each name once, in one spelling; now and
 // then a link out of the tree or a directory where a file would be.
+// With second spellings, a name now and then is there twice: respelled and
+// as the run spells it.
 void addLevel(Generator& g, std::vector<testing::Entry>& out,
               const std::string& dirName, const std::vector<std::string>& pool,
-              double p, const fs::path& outsideFile, bool oddEntries = true) {
+              double p, const fs::path& outsideFile, bool oddEntries = true,
+              bool secondSpellings = false) {
+  const std::string prefix = dirName.empty() ? "" : dirName + "/";
   for (const std::string& name : pool) {
     if (!g.chance(p)) continue;
-    const std::string path =
-        (dirName.empty() ? "" : dirName + "/") + g.respelled(name);
+    const std::string spelled = g.respelled(name);
+    const std::string path = prefix + spelled;
     if (oddEntries && g.chance(0.08)) {
       if (testing::fileLinksFaithful()) {
         out.push_back(testing::symlink(path, testing::utf8(outsideFile)));
@@ -140,10 +148,27 @@ void addLevel(Generator& g, std::vector<testing::Entry>& out,
     } else if (oddEntries && g.chance(0.04)) {
       out.push_back(testing::dir(path));
     } else {
-      out.push_back(testing::Entry{
-          .path = path, .content = g.bytes(), .readOnly = g.chance(0.2)});
+      // An empty file, such as a reservation a move left, now and then.
+      out.push_back(testing::Entry{.path = path,
+                                   .content = g.chance(0.1) ? "" : g.bytes(),
+                                   .readOnly = g.chance(0.2)});
+    }
+    if (secondSpellings && testing::kTwoSpellingsPossible && spelled != name &&
+        g.chance(0.15)) {
+      out.push_back(
+          testing::Entry{.path = prefix + name, .content = g.bytes()});
     }
   }
+}
+
+// Every regular file of the card named like name in any case.
+std::vector<std::string> allFolded(const Files& files,
+                                   const std::string& name) {
+  std::vector<std::string> found;
+  for (const auto& [path, bytes] : files) {
+    if (folded(path) == folded(name)) found.push_back(path);
+  }
+  return found;
 }
 
 // The names a selection asks the run to move, spelled as the run does.
@@ -244,12 +269,29 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
     std::vector<testing::Entry> card;
     const std::string poiDir = g.respelled("POI_DATA");
     const std::string ptDir = g.respelled("PT_DATA");
-    addLevel(g, card, "", rootNames(), 0.5, outside / "target");
-    addLevel(g, card, poiDir, poiNames(), 0.5, outside / "target");
-    addLevel(g, card, ptDir, ptNames(), 0.5, outside / "target");
+    addLevel(g, card, "", rootNames(), 0.5, outside / "target", true, true);
+    addLevel(g, card, poiDir, poiNames(), 0.5, outside / "target", true, true);
+    addLevel(g, card, ptDir, ptNames(), 0.5, outside / "target", true, true);
     addLevel(g, card, g.respelled("NaviParamsFile"), {"AddrParams.cld"}, 0.7,
              outside / "target");
     testing::build(install.mapPath(), card);
+    // Some files of the card are hard links to read-only files outside it.
+    std::vector<fs::path> linkedOutside;
+    for (const testing::Entry& e : card) {
+      if (e.kind != testing::Entry::Kind::File || !g.chance(0.1)) continue;
+      const fs::path there =
+          outside / ("linked" + std::to_string(linkedOutside.size()));
+      testing::build(outside,
+                     {testing::Entry{.path = testing::utf8(there.filename()),
+                                     .content = e.content,
+                                     .readOnly = true}});
+      const fs::path here = install.mapPath() / testing::u8path(e.path);
+      // Windows removes no read-only file.
+      fs::permissions(here, fs::perms::owner_write, fs::perm_options::add);
+      fs::remove(here);
+      fs::create_hard_link(there, here);
+      linkedOutside.push_back(there);
+    }
 
     // An earlier backup, when there is one, under the run's own directory
     // names and with files in any spelling.
@@ -260,11 +302,16 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
       addLevel(g, earlier, "PT_DATA", ptNames(), 0.2, outside / "target");
       addLevel(g, earlier, "NaviParamsFile", {"AddrParams.cld"}, 0.4,
                outside / "target", false);
+      if (g.chance(0.3)) {
+        earlier.push_back(testing::Entry{
+            .path = "NaviParamsFile/.quorvel-00c0ffee.tmp", .content = "cut"});
+      }
       testing::build(install.backupPath(), earlier);
     }
 
     const Files mapBefore = readTree(install.mapPath());
     const Files backupBefore = readTree(install.backupPath());
+    const Files outsideBefore = readTree(outside);
 
     testing::ReadyProgram program(install.mapDir());
     ui::Form1& f = program.form();
@@ -292,19 +339,29 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
     const std::vector<std::string> asked = askedFor(f);
     const bool copyAsked = f.Check7.ticked();
 
-    // Which asked files are there, and which of them have a free name.
+    // Which asked files are there, and which of them have a free name. Of
+    // two spellings the run's own moves; the other stays, named as stored.
     std::vector<std::string> shouldMove;
-    std::set<std::string> shouldStay;  // as stored on the card
+    std::set<std::string> shouldStay;  // named in the summary
     std::map<std::string, std::string> sourceOf;
     for (const std::string& name : asked) {
-      const auto source = findFolded(mapBefore, name);
-      if (!source) continue;
-      sourceOf[name] = *source;
+      std::vector<std::string> sources = allFolded(mapBefore, name);
+      if (sources.empty()) continue;
+      const auto last = [](const std::string& path) {
+        return fs::path(path).filename().string();
+      };
+      const auto exact = std::find_if(
+          sources.begin(), sources.end(),
+          [&](const auto& path) { return last(path) == last(name); });
+      if (exact != sources.end()) std::iter_swap(sources.begin(), exact);
+      ASSERT_TRUE(sources.size() == 1 || last(sources.front()) == last(name));
+      sourceOf[name] = sources.front();
       if (anyEntryFolded(install.backupPath(), name)) {
         shouldStay.insert(name);
       } else {
         shouldMove.push_back(name);
       }
+      shouldStay.insert(sources.begin() + 1, sources.end());
     }
 
     program.run();
@@ -325,10 +382,15 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
     if (copyAsked && bookSource) {
       const auto earlier = findFolded(backupBefore, book);
       expectedBackup[earlier ? *earlier : book] = mapBefore.at(*bookSource);
+      expectedBackup.erase("NaviParamsFile/.quorvel-00c0ffee.tmp");
     }
     EXPECT_EQ(mapAfter, expectedMap);
     EXPECT_EQ(backupAfter, expectedBackup);
+    EXPECT_EQ(readTree(outside), outsideBefore);
     EXPECT_EQ(testing::contentOf(outside / "target"), "x");
+    for (const fs::path& there : linkedOutside) {
+      EXPECT_EQ(fs::status(there).permissions(), fs::perms(0444)) << there;
+    }
 
     // The summary names what stayed behind, and nothing else.
     std::size_t counted = 0;

@@ -63,6 +63,14 @@ inline Entry symlink(std::string path, std::string target) {
                .linkTarget = std::move(target)};
 }
 
+// Whether one directory can hold two names that differ in letter case only:
+// not on Windows, whose file systems fold case themselves.
+#ifdef _WIN32
+inline constexpr bool kTwoSpellingsPossible = false;
+#else
+inline constexpr bool kTwoSpellingsPossible = true;
+#endif
+
 // Where this platform cannot make entries faithfully, why; "" where it can.
 // Under Wine a link to a file shows as a plain file (and is followed), so a
 // case holding one tests Wine, not Windows.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 
 #include "ui/form2.h"
 #include "ui/window_design.h"
@@ -103,6 +106,41 @@ TEST_F(HelpWindowTest, ReopenedWindowIsBuiltAfresh) {
   model.show();
   const ui::ControlDesign* text2 = ui::form2Design().find("Text2");
   EXPECT_EQ(testing::shownCaption(help.widget("Text2")), text2->caption);
+}
+
+// The help window opens centred on the screen the main window is on,
+// measured by its frame, title bar included.
+TEST(HelpWindowPlace, CentredByItsFrameOnTheMainWindowsScreen) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+#ifdef _WIN32
+  if (screens.size() < 2) {
+    GTEST_SKIP() << "the offscreen platform of the Windows build gives one "
+                    "screen: it does not take the two-screen configuration";
+  }
+#endif
+  for (QScreen* screen : screens) {
+    ui::HelpWindow model;
+    QWidget main;
+    main.setFixedSize(300, 200);
+    main.move(screen->availableGeometry().topLeft() + QPoint(40, 30));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_EQ(main.screen(), screen) << screen->name().toStdString();
+    view::HelpWindowView help(model, &main);
+    model.show();
+    QWidget* window = help.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_GT(frame.height(), window->height()) << "the platform draws a frame";
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1)
+        << screen->name().toStdString();
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1)
+        << screen->name().toStdString();
+    model.close();
+  }
+  EXPECT_GE(screens.size(), 2) << "the window tests run on two screens";
 }
 
 }  // namespace

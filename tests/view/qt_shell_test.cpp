@@ -1,13 +1,20 @@
 // The desktop services that Qt itself provides where there is no Windows
-// shell: its folder dialog and its hand-over of web addresses.
+// shell: its folder dialog and its hand-over of web addresses; and the
+// program's directory as the bytes a POSIX system has.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "support/install_fixture.h"
+#include "support/mounts.h"
 #include "view/modal_watchdog.h"
 #include "view/qt_desktop.h"
 
@@ -80,6 +87,36 @@ TEST_F(QtShellTest, OpenUrlHandsTheAddressToTheDesktop) {
   desktop.openUrl("https://www.example.com/");
   QDesktopServices::unsetUrlHandler("https");
   EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl("https://www.example.com/")});
+}
+
+// The executable's directory as its bytes, also under a name that is not
+// UTF-8 (a GBK-named folder on the card): this test runs itself again from
+// such a folder.
+TEST_F(QtShellTest, ProgramDirectoryIsTheExecutablesDirectoryAsBytes) {
+  if (const char* expected = std::getenv("QUORVEL_EXPECTED_PROGRAM_DIR")) {
+    EXPECT_EQ(desktop.programDirectory(), expected);
+    return;
+  }
+  EXPECT_EQ(desktop.programDirectory(),
+            QCoreApplication::applicationDirPath().toUtf8().toStdString());
+
+  testing::TempDir temp;
+  const std::filesystem::path gbk = temp.path() / "\xb5\xd8\xcd\xbc";
+  std::filesystem::create_directory(gbk);
+  const std::filesystem::path self =
+      std::filesystem::read_symlink("/proc/self/exe");
+  std::error_code ec;
+  std::filesystem::create_hard_link(self, gbk / "view_tests", ec);
+  if (ec) std::filesystem::copy_file(self, gbk / "view_tests");
+  setenv("QUORVEL_EXPECTED_PROGRAM_DIR", gbk.c_str(), 1);
+  std::string output;
+  const int status = testing::runProgram(
+      {(gbk / "view_tests").string(),
+       "--gtest_filter=QtShellTest.ProgramDirectoryIsTheExecutablesDirectory"
+       "AsBytes"},
+      &output);
+  unsetenv("QUORVEL_EXPECTED_PROGRAM_DIR");
+  EXPECT_EQ(status, 0) << output;
 }
 
 }  // namespace

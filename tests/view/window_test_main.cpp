@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "view/modal_watchdog.h"
+#include "view/no_saved_state.h"
 #include "view/qt_translations.h"
 
 namespace {
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   quorvel::view::installChineseQtTranslations(app);
+  quorvel::view::keepNoSettings();
   quorvel::testing::ModalWatchdog watchdog;
   return RUN_ALL_TESTS();
 }

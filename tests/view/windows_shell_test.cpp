@@ -1,1 +1,105 @@
+// The Windows shell's folder browser, answered from another thread as a user
+// would: the prompt is shown, the chosen folder's path comes back as UTF-8,
+// a cancel gives "".
+#include <windows.h>
+// After windows.h, which it needs:
 #include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/install_fixture.h"
+#include "view/qt_desktop.h"
+
+namespace quorvel {
+namespace {
+
+struct Search {
+  DWORD thread;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (GetWindowThreadProcessId(window, nullptr) == search->thread &&
+      std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK collectTexts(HWND window, LPARAM data) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  *reinterpret_cast<std::wstring*>(data) += text + std::wstring(L"\n");
+  return TRUE;
+}
+
+// Waits for the folder browser of thread, reads its texts, chooses folder
+// (none: cancel) and closes it.
+class Answer {
+ public:
+  explicit Answer(const std::wstring& folder)
+      : thread_(GetCurrentThreadId()), worker_([this, folder] {
+          Search search{thread_};
+          for (int i = 0; i < 1000 && !search.found; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
+          }
+          if (!search.found) return;
+          EnumChildWindows(search.found, collectTexts,
+                           reinterpret_cast<LPARAM>(&texts_));
+          if (folder.empty()) {
+            PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
+          } else {
+            SendMessageW(search.found, BFFM_SETSELECTIONW, TRUE,
+                         reinterpret_cast<LPARAM>(folder.c_str()));
+            PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+          }
+          seen_ = true;
+        }) {}
+  ~Answer() {
+    if (worker_.joinable()) worker_.join();
+  }
+  bool seen() {
+    if (worker_.joinable()) worker_.join();
+    return seen_;
+  }
+  const std::wstring& texts() const { return texts_; }
+
+ private:
+  DWORD thread_;
+  std::wstring texts_;
+  std::atomic<bool> seen_ = false;
+  std::thread worker_;
+};
+
+TEST(WindowsShell, FolderBrowserShowsThePromptAndGivesTheChoice) {
+  testing::TempDir root;
+  const std::filesystem::path folder = root.path() / testing::u8path("凯立德");
+  std::filesystem::create_directory(folder);
+  view::QtDesktop desktop;
+  std::string chosen;
+  std::wstring texts;
+  {
+    Answer answer(folder.wstring());
+    chosen = desktop.browseDirectory("请选择一个目录.");
+    ASSERT_TRUE(answer.seen()) << "no folder browser came up";
+    texts = answer.texts();
+  }
+  EXPECT_NE(texts.find(L"请选择一个目录."), std::wstring::npos);
+  EXPECT_EQ(chosen, testing::utf8(folder));
+
+  Answer cancel(L"");
+  EXPECT_EQ(desktop.browseDirectory("请选择一个目录."), "");
+  EXPECT_TRUE(cancel.seen());
+}
+
+}  // namespace
+}  // namespace quorvel
