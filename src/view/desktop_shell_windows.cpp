@@ -22,18 +22,23 @@ std::wstring wide(const QString& text) { return text.toStdWString(); }
 }  // namespace
 
 QString chooseDirectory(QWidget* owner, const QString& prompt) {
+  // The shell needs COM on this thread; Qt's Windows platform has it set up
+  // already, and then this only counts one more use.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::wstring title = wide(prompt);
   BROWSEINFOW description{};
   description.hwndOwner = windowOf(owner);
   description.lpszTitle = title.c_str();
   description.ulFlags = BIF_RETURNONLYFSDIRS;
   PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&description);
-  if (!item) return {};
-  // The path up to its first NUL; a buffer left all NUL (an item with no
-  // file-system path, or one too long) gives "".
+  // The path up to its first NUL; a buffer left all NUL (a cancel, an item
+  // with no file-system path, or one too long) gives "".
   wchar_t path[MAX_PATH] = {};
-  SHGetPathFromIDListW(item, path);
-  CoTaskMemFree(item);
+  if (item) {
+    SHGetPathFromIDListW(item, path);
+    CoTaskMemFree(item);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
   path[MAX_PATH - 1] = L'\0';
   return QString::fromWCharArray(path);
 }
