@@ -281,5 +281,31 @@ TEST(WindowsPaths, AddressBookCopyTooDeepFailsCleanly) {
   }
 }
 
+// What a copy cut short left beside the address book goes with the next
+// copy, read-only or hidden as the card may have it; nothing else does.
+TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
+  InstallFixture install(
+      {withContent("NaviParamsFile/AddrParams.cld", "book")});
+  Entry readOnly = withContent("NaviParamsFile/.quorvel-0badc0de.tmp", "half");
+  readOnly.readOnly = true;
+  Entry hidden = withContent("NaviParamsFile/.quorvel-0000abcd.tmp", "half");
+  hidden.hidden = true;
+  testing::build(install.backupPath(),
+                 {readOnly, hidden,
+                  withContent("NaviParamsFile/.quorvel-notmine!.tmp", "theirs"),
+                  dir("NaviParamsFile/.quorvel-11111111.tmp"),
+                  withContent(".quorvel-12345678.tmp", "elsewhere")});
+  ReadyProgram program(install.mapDir());
+  program.form().Check7.setValue(1);
+  program.run();
+  EXPECT_EQ(testing::filesWithContent(install.backupPath()),
+            (std::vector<std::pair<std::string, std::string>>{
+                {".quorvel-12345678.tmp", "elsewhere"},
+                {"NaviParamsFile/.quorvel-notmine!.tmp", "theirs"},
+                {"NaviParamsFile/AddrParams.cld", "book"}}));
+  EXPECT_TRUE(fs::is_directory(install.backupPath() /
+                               "NaviParamsFile/.quorvel-11111111.tmp"));
+}
+
 }  // namespace
 }  // namespace quorvel
