@@ -13,7 +13,8 @@ toolchain="$here/cmake/mingw-w64.cmake"
 # changed compiler or option builds a new Qt beside the old one.
 configure_args=(
   -G Ninja
-  -DCMAKE_BUILD_TYPE=Release
+  # Size over speed: the program is small and waits on the card, not the CPU.
+  -DCMAKE_BUILD_TYPE=MinSizeRel
   -DBUILD_SHARED_LIBS=OFF
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF

@@ -20,7 +20,13 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j"$jobs" --target write_icon_file >/dev/null
+# A build against another Qt (a new cache key) starts afresh: CMake keeps
+# the paths it found.
+if [[ -f build/windows/.prefix && $(cat build/windows/.prefix) != "$prefix" ]]; then
+  rm -rf build/windows
+fi
 mkdir -p build/windows
+echo "$prefix" >build/windows/.prefix
 QT_QPA_PLATFORM=offscreen build/release/app/write_icon_file \
   build/windows/Quorvel.ico
 
