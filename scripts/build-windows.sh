@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh windows
 tests=OFF
-prefix=$(scripts/build-qt-windows.sh | tail -1)
+qt=$(scripts/build-qt-windows.sh | tail -1)
+prefix=$qt
 if [[ "${1:-}" == --tests ]]; then
   tests=ON
   prefix="$prefix;$(scripts/build-gtest-windows.sh | tail -1)"
@@ -20,13 +21,13 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j"$jobs" --target write_icon_file >/dev/null
-# A build against another Qt (a new cache key) starts afresh: CMake keeps
-# the paths it found.
-if [[ -f build/windows/.prefix && $(cat build/windows/.prefix) != "$prefix" ]]; then
+# A build against another Qt (a new cache key), or one of unknown Qt, starts
+# afresh: CMake keeps the paths it found.
+if [[ $(cat build/windows/.qt 2>/dev/null) != "$qt" ]]; then
   rm -rf build/windows
 fi
 mkdir -p build/windows
-echo "$prefix" >build/windows/.prefix
+echo "$qt" >build/windows/.qt
 QT_QPA_PLATFORM=offscreen build/release/app/write_icon_file \
   build/windows/Quorvel.ico
 

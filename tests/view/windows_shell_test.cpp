@@ -3,6 +3,7 @@
 // a cancel gives "".
 #include <windows.h>
 // After windows.h, which it needs:
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -41,6 +42,22 @@ BOOL CALLBACK collectTexts(HWND window, LPARAM data) {
   return TRUE;
 }
 
+HWND treeOf(HWND dialog) {
+  return FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+}
+
+// How many folders the folder browser's tree shows, and which is selected.
+LRESULT treeItems(HWND dialog) {
+  HWND tree = treeOf(dialog);
+  return tree ? SendMessageW(tree, TVM_GETCOUNT, 0, 0) : 0;
+}
+HTREEITEM selectedItem(HWND dialog) {
+  HWND tree = treeOf(dialog);
+  return tree ? reinterpret_cast<HTREEITEM>(
+                    SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0))
+              : nullptr;
+}
+
 // Waits for the folder browser of thread, reads its texts, chooses folder
 // (none: cancel) and closes it.
 class Answer {
@@ -58,8 +75,18 @@ class Answer {
           if (folder.empty()) {
             PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
           } else {
-            SendMessageW(search.found, BFFM_SETSELECTIONW, TRUE,
-                         reinterpret_cast<LPARAM>(folder.c_str()));
+            // The tree fills in after the dialog shows: once it has items,
+            // choose until the selection moves, then confirm.
+            for (int i = 0; i < 100 && treeItems(search.found) == 0; ++i) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            const HTREEITEM start = selectedItem(search.found);
+            for (int i = 0; i < 100 && selectedItem(search.found) == start;
+                 ++i) {
+              SendMessageW(search.found, BFFM_SETSELECTIONW, TRUE,
+                           reinterpret_cast<LPARAM>(folder.c_str()));
+              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
             PostMessageW(search.found, WM_COMMAND, IDOK, 0);
           }
           seen_ = true;
