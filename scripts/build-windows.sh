@@ -23,11 +23,11 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/release -j"$jobs" --target write_icon_file >/dev/null
 # A build against another Qt (a new cache key), or one of unknown Qt, starts
 # afresh: CMake keeps the paths it found.
-if [[ $(cat build/windows/.qt 2>/dev/null) != "$qt" ]]; then
+if [[ $(cat build/windows/.qt-prefix 2>/dev/null) != "$qt" ]]; then
   rm -rf build/windows
 fi
 mkdir -p build/windows
-echo "$qt" >build/windows/.qt
+echo "$qt" >build/windows/.qt-prefix
 QT_QPA_PLATFORM=offscreen build/release/app/write_icon_file \
   build/windows/Quorvel.ico
 
