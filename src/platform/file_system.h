@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,26 @@ struct DirectoryId {
 };
 
 enum class CopyResult { Copied, SourceAbsent, Failed };
+
+// A directory kept open from one click to a later one. While it is held the
+// system keeps its identity: FAT and exFAT store no inode numbers, so a
+// directory the kernel forgets comes back under a new one, but never while
+// something holds it open.
+class HeldDirectory {
+ public:
+  virtual ~HeldDirectory() = default;
+  virtual DirectoryId id() const = 0;
+};
+
+// Where identities stay without anything held: the identity alone.
+class KnownDirectory : public HeldDirectory {
+ public:
+  explicit KnownDirectory(DirectoryId id) : id_(id) {}
+  DirectoryId id() const override { return id_; }
+
+ private:
+  DirectoryId id_;
+};
 
 // Whether a directory given to a service may itself be a link: the user's own
 // directories may, a backup directory on the card may not. Levels below it
@@ -120,6 +141,14 @@ class FileSystem {
   // directory's identity, or empty (nothing pinned) when it cannot be opened.
   virtual std::optional<DirectoryId> pinDirectory(std::string_view dir) = 0;
   virtual void unpinDirectories() = 0;
+
+  // Keeps dir open (links followed, through its pin where it has one) until
+  // the result goes; null when it cannot be opened.
+  virtual std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) {
+    const auto id = directoryId(dir);
+    if (!id) return nullptr;
+    return std::make_unique<KnownDirectory>(*id);
+  }
 
   // True when dir is the directory ancestor or lies anywhere below it, as
   // the file system has it (links in dir followed). Fails closed: true when

@@ -18,6 +18,21 @@
 namespace quorvel::platform {
 namespace {
 
+DirectoryId idOf(const struct stat& st) {
+  return DirectoryId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
+class HeldPosixDirectory : public HeldDirectory {
+ public:
+  HeldPosixDirectory(UniqueFd fd, DirectoryId id)
+      : fd_(std::move(fd)), id_(id) {}
+  DirectoryId id() const override { return id_; }
+
+ private:
+  UniqueFd fd_;  // held only so the kernel keeps the inode, and its number
+  DirectoryId id_;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
   bool isOrdinaryFile(std::string_view dir,
@@ -29,16 +44,8 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> ordinaryFilesNamed(
       std::string_view dir, std::string_view relative) override {
     const auto levels = splitLevels(relative);
-    DirCursor parent(cache_, dir);
-    if (!levels || !parent.descendAllButLast(*levels)) return {};
-    std::vector<std::string> names = parent.allNamed(levels->back());
-    std::string above;
-    for (const std::string& level : parent.storedLevels()) {
-      above = above.empty() ? level : joinPath(above, level);
-    }
-    for (std::string& name : names) {
-      if (!above.empty()) name = joinPath(above, name);
-    }
+    std::vector<std::string> names;
+    if (levels) collectNamed(dir, *levels, {}, names);
     return names;
   }
 
@@ -148,6 +155,13 @@ class PosixFileSystem : public FileSystem {
 
   void unpinDirectories() override { cache_.pins.clear(); }
 
+  std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) override {
+    UniqueFd fd = cache_.pins.open(dir, 0);
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return nullptr;
+    return std::make_unique<HeldPosixDirectory>(std::move(fd), idOf(st));
+  }
+
   bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
     UniqueFd fd = cache_.pins.open(dir, 0);
     struct stat st;
@@ -176,8 +190,34 @@ class PosixFileSystem : public FileSystem {
     return platform::findRegular(parent, *levels);
   }
 
-  static DirectoryId idOf(const struct stat& st) {
-    return DirectoryId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+  // Every ordinary file below dir named like levels[stored.size()...] in
+  // any case, at every level: a second spelling of a directory holds files
+  // of its own. The exact spelling comes first at each level, so the first
+  // name is the one a lookup finds.
+  void collectNamed(std::string_view dir,
+                    const std::vector<std::string_view>& levels,
+                    const std::vector<std::string>& stored,
+                    std::vector<std::string>& names) {
+    DirCursor cursor(cache_, dir);
+    for (const std::string& level : stored) {
+      if (!cursor.descend(level)) return;
+    }
+    const std::string_view wanted = levels[stored.size()];
+    const bool last = stored.size() + 1 == levels.size();
+    for (std::string& name :
+         cursor.allNamed(wanted, last ? Kind::Regular : Kind::Directory)) {
+      std::vector<std::string> deeper = stored;
+      deeper.push_back(std::move(name));
+      if (!last) {
+        collectNamed(dir, levels, deeper, names);
+        continue;
+      }
+      std::string joined;
+      for (const std::string& level : deeper) {
+        joined = joined.empty() ? level : joinPath(joined, level);
+      }
+      names.push_back(std::move(joined));
+    }
   }
 
   ListingCache cache_;

@@ -26,11 +26,13 @@ std::optional<DirKey> DirectoryPins::pin(std::string_view path) {
 
 UniqueFd DirectoryPins::open(std::string_view path, int flags) const {
   if (path.find('\0') != std::string_view::npos) return UniqueFd();
-  const auto sep = path.rfind(kSeparator);
   for (const Pin& p : pins_) {
     if (p.path == path) {
       return UniqueFd(::fcntl(p.fd.get(), F_DUPFD_CLOEXEC, 0));
     }
+  }
+  const auto sep = path.rfind(kSeparator);
+  for (const Pin& p : pins_) {
     if (sep != std::string_view::npos && path.substr(0, sep) == p.path) {
       const std::string level(path.substr(sep + 1));
       if (level.empty() || level == "." || level == "..") break;

@@ -229,6 +229,13 @@ CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
   const std::string target = earlier ? earlier->name : name;
   const int toFd = to.fd();
   if (toFd < 0) return CopyResult::Failed;
+  // What would be replaced is never the source itself, nor a link of it.
+  struct stat old;
+  if (earlier &&
+      ::fstatat(toFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+      old.st_dev == st.st_dev && old.st_ino == st.st_ino) {
+    return CopyResult::Failed;
+  }
   removeLeftTemporaries(to);
 
   std::string temporary;

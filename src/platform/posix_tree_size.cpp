@@ -30,6 +30,7 @@ bool outOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
 struct Frame {
   UniqueFd fd;
   DirKey key{};
+  std::string name;  // as stored in the frame below, to open it again
   Listing own{};
   Listing* kept = nullptr;
   std::size_t next = 0;
@@ -38,9 +39,11 @@ struct Frame {
 
 class Walk {
  public:
-  explicit Walk(ListingCache& cache) : cache_(cache) {}
+  Walk(ListingCache& cache, OpenatCall openat)
+      : cache_(cache), openat_(openat) {}
 
   std::optional<std::uint64_t> run(std::string_view dir) {
+    root_ = dir;
     UniqueFd root = cache_.pins.open(dir, 0);
     // A directory removed while held open lists as empty: it cannot be read.
     struct stat st;
@@ -61,7 +64,10 @@ class Walk {
     if (::fstat(fd.get(), &st) != 0) return false;
     const DirKey key{st.st_dev, st.st_ino};
     if (!seen_.insert(key).second) return false;
-    Frame frame{.fd = std::move(fd), .key = key, .kept = cache_.find(key)};
+    Frame frame{.fd = std::move(fd),
+                .key = key,
+                .name = from ? from->name : std::string(),
+                .kept = cache_.find(key)};
     if (!frame.kept) {
       auto read = readListing(frame.fd.get());
       if (!read) return false;
@@ -93,9 +99,15 @@ class Walk {
 
   UniqueFd openDirectory(int dirfd, const char* name) {
     for (;;) {
-      UniqueFd fd(::openat(dirfd, name, kDirectory));
+      UniqueFd fd(openat_(dirfd, name, kDirectory, 0));
       if (fd.valid() || !outOfDescriptors() || !shed()) return fd;
     }
+  }
+
+  static bool is(const UniqueFd& fd, const DirKey& key) {
+    struct stat st;
+    return fd.valid() && ::fstat(fd.get(), &st) == 0 &&
+           DirKey{st.st_dev, st.st_ino} == key;
   }
 
   void pop() {
@@ -105,12 +117,34 @@ class Walk {
     // Back up through "..", and only into the very directory left behind.
     Frame& parent = stack_.back();
     UniqueFd up = openDirectory(done.fd.get(), "..");
-    struct stat st;
-    if (up.valid() && ::fstat(up.get(), &st) == 0 &&
-        DirKey{st.st_dev, st.st_ino} == parent.key) {
+    if (is(up, parent.key)) {
       parent.fd = std::move(up);
     } else {
-      parent.next = parent.entries().size();
+      reopenTop();  // the directory left was moved away meanwhile
+    }
+  }
+
+  // Opens the top frame again by the names walked: from the nearest frame
+  // that still holds its descriptor, or from the walk's root by its path,
+  // each level checked to be the directory walked. Where one is no longer
+  // there, it and the frames below it are left; the others are walked on.
+  void reopenTop() {
+    const std::size_t top = stack_.size() - 1;
+    std::size_t from = top;
+    while (from > 0 && !stack_[from - 1].fd.valid()) --from;
+    for (std::size_t i = from; i <= top; ++i) {
+      UniqueFd fd = i == 0 ? cache_.pins.open(root_, 0)
+                           : openDirectory(stack_[i - 1].fd.get(),
+                                           stack_[i].name.c_str());
+      if (!is(fd, stack_[i].key)) {
+        for (std::size_t j = i; j <= top; ++j) {
+          stack_[j].next = stack_[j].entries().size();
+        }
+        break;
+      }
+      stack_[i].fd = std::move(fd);
+      // Only the top needs its descriptor; the limit still holds.
+      if (i > from) stack_[i - 1].fd.reset();
     }
   }
 
@@ -139,6 +173,8 @@ class Walk {
   }
 
   ListingCache& cache_;
+  OpenatCall openat_;
+  std::string root_;
   std::vector<Frame> stack_;
   std::set<DirKey> seen_;
   std::uint64_t total_ = 0;
@@ -146,9 +182,14 @@ class Walk {
 
 }  // namespace
 
+int systemWalkOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+  return ::openat(dirfd, name, flags, mode);
+}
+
 std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
-                                         ListingCache& cache) {
-  return Walk(cache).run(dir);
+                                         ListingCache& cache,
+                                         OpenatCall openat) {
+  return Walk(cache, openat).run(dir);
 }
 
 }  // namespace quorvel::platform

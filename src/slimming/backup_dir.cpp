@@ -35,6 +35,12 @@ void MD_DIR(RunContext& run) {
   const std::string& backupDir = form.backupDir();
   fs.createDirectory(platform::parentOf(backupDir), catalogue::kBackupDirName,
                      platform::LinkPolicy::MayBeLink);
+  // An install directory of the backup directory's own name would be its own
+  // backup: nothing is made in it, moved within it or copied over it.
+  if (fs.directoryId(backupDir) && fs.liesWithin(backupDir, run.mapDirectory)) {
+    run.movesRefused = true;
+    return;
+  }
   fs.createDirectory(backupDir, catalogue::kPoiDataDir,
                      platform::LinkPolicy::NotALink);
   fs.createDirectory(backupDir, catalogue::kPtDataDir,
@@ -55,20 +61,19 @@ void MoveToBackup(RunContext& run, std::string_view relativeName) {
   const platform::MoveResult result =
       fs.moveNoReplace(mapDir, form.backupDir(), relativeName);
   switch (result) {
-    case platform::MoveResult::SourceAbsent:
-      return;
     case platform::MoveResult::DirectoryUnreadable: {
       const std::string dir = platform::parentOf(relativeName);
       run.stayed(dir.empty() ? std::string(relativeName) : dir);
       return;
     }
+    case platform::MoveResult::SourceAbsent:
     case platform::MoveResult::Failed:
     case platform::MoveResult::Moved:
       break;
   }
-  // What is still there under the name in another spelling (a second file
-  // on a case-sensitive disk) stays too. A failed move leaves its own file
-  // first among them.
+  // What is still there under the name in another spelling, of the file or
+  // of a directory above it (a second one on a case-sensitive disk), stays
+  // too. A failed move leaves its own file first among them.
   std::vector<std::string> left = fs.ordinaryFilesNamed(mapDir, relativeName);
   if (result == platform::MoveResult::Failed) {
     run.stayed(std::string(relativeName));

@@ -9,6 +9,7 @@
 #include "platform/desktop_services.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/pinned_place.h"
 #include "slimming/backup_dir.h"
 #include "slimming/province_maps.h"
 #include "slimming/real_scene.h"
@@ -22,18 +23,18 @@ namespace quorvel::slimming {
 
 namespace {
 
-// Opens MapDir and the parent that is to hold the backup directory once, for
-// the whole run; false when MapDir is no longer the directory surveyed (it,
-// or a directory above it, was replaced or moved since).
+// Opens the parent that is to hold the backup directory and MapDir within it
+// once, for the whole run; false when they are no longer the directories
+// surveyed (one of them, or a directory above, was replaced or moved since).
 bool pinSurveyedDirectory(RunContext& run) {
   ui::Form1& form = run.form;
-  platform::FileSystem& fs = form.fileSystem();
-  const auto now = fs.pinDirectory(form.mapDir());
-  if (!now || !form.surveyedDirectory || *now != *form.surveyedDirectory) {
+  const auto now = platform::pinPlace(form.fileSystem(), form.mapDir());
+  if (!now || !form.surveyedDirectory || !form.surveyedParent ||
+      now->mapDir != form.surveyedDirectory->id() ||
+      now->parent != form.surveyedParent->id()) {
     return false;
   }
-  run.mapDirectory = *now;
-  fs.pinDirectory(platform::parentOf(form.mapDir()));
+  run.mapDirectory = now->mapDir;
   return true;
 }
 
@@ -84,6 +85,9 @@ void Command2_Click(ui::Form1& form) {
     form.provinceCounter = 0;
     mapBytes = form.fileSystem().treeSize(form.mapDir());
   }
+  // One run per survey: nothing needs the card held open any more.
+  form.surveyedDirectory.reset();
+  form.surveyedParent.reset();
   form.tell(summaryText(mapBytes, form.backupDir(), run.notMoved),
             platform::MessageIcon::None);
 }

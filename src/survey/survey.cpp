@@ -4,6 +4,8 @@
 
 #include "platform/desktop_services.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
+#include "platform/pinned_place.h"
 #include "survey/directory_choice.h"
 #include "survey/inventory.h"
 #include "survey/messages.h"
@@ -34,18 +36,25 @@ Outcome examine(ui::Form1& form, const std::string& answer) {
   if (isRootDirectory(form)) return Outcome::RootDirectory;
 
   // From here on the survey reads the directory opened now, and the run
-  // finds it again by its identity.
-  const auto surveyed = form.fileSystem().pinDirectory(form.mapDir());
-  if (!surveyed) return Outcome::DirectoryUnreadable;
+  // finds it again by its identity and that of its parent. Both stay held
+  // until then.
+  platform::FileSystem& fs = form.fileSystem();
+  if (!platform::pinPlace(fs, form.mapDir())) {
+    return Outcome::DirectoryUnreadable;
+  }
+  auto surveyed = fs.holdDirectory(form.mapDir());
+  auto parent = fs.holdDirectory(platform::parentOf(form.mapDir()));
+  if (!surveyed || !parent) return Outcome::DirectoryUnreadable;
 
   // The size walk comes first: it lists every directory once and so answers
   // all the presence tests that follow from the listing cache.
-  const auto bytes = form.fileSystem().treeSize(form.mapDir());
+  const auto bytes = fs.treeSize(form.mapDir());
   if (!bytes) return Outcome::DirectoryUnreadable;
   if (!putMarkerDate(form)) return Outcome::MarkerDateUnreadable;
   detectEdition(form);
   takeInventory(form, *bytes);
-  form.surveyedDirectory = *surveyed;
+  form.surveyedDirectory = std::move(surveyed);
+  form.surveyedParent = std::move(parent);
   return Outcome::Accepted;
 }
 

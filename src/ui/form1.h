@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,9 +85,11 @@ class Form1 : public WindowModel {
   // The loop index shared by the select-all rule, the inventory and the run.
   std::int16_t provinceCounter = 0;
 
-  // The directory the last accepted survey took stock of, which a run must
-  // find again under MapDir; cleared by every reset.
-  std::optional<platform::DirectoryId> surveyedDirectory;
+  // The directory the last accepted survey took stock of and the one above
+  // it, held open until the run or the next reset, which a run must find
+  // again under MapDir. Held, their identities last on FAT and exFAT too.
+  std::unique_ptr<platform::HeldDirectory> surveyedDirectory;
+  std::unique_ptr<platform::HeldDirectory> surveyedParent;
 
   // MapDir and BackupDir: the captions of Label3 and the hidden Label6,
   // read back from there by every step.

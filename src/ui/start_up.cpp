@@ -28,6 +28,7 @@ void Form1::Form_Load() {
   }
   Label3.setCaption("首先确认凯立德地图所在的位置");
   surveyedDirectory.reset();
+  surveyedParent.reset();
   // An unreadable program directory counts as one without the marker.
   Check20.setEnabled(
       fs_.isOrdinaryFile(desktop_.programDirectory(), catalogue::kMarkerFile));

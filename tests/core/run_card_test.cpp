@@ -1,8 +1,13 @@
 // The run on the file systems of real cards, mounted for the test: exFAT and
 // FAT32 images through FUSE, and a write-protected card.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +126,86 @@ TEST(RunOnCard, ExfatSecondRunReplacesNothing) {
   std::vector<std::string> stayed(kTicked.begin(), kTicked.end() - 1);
   EXPECT_TRUE(endsWith(program.summary(), notMovedList(stayed)))
       << program.summary();
+}
+
+// Makes the kernel forget every inode nothing holds, as memory pressure does;
+// false when this system does not let the test ask.
+bool forgetInodes() {
+  ::sync();
+  std::ofstream drop("/proc/sys/vm/drop_caches");
+  drop << "2\n";
+  drop.flush();
+  return drop.good();
+}
+
+ino_t inodeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// FAT and exFAT store no inode numbers: the driver gives one to each inode it
+// loads, so an untouched directory the kernel forgot comes back under
+// another. The survey holds what it surveyed, so the run finds the same
+// directory; one really replaced in between is still refused.
+TEST(RunOnCard, ForgottenInodesLeaveTheSurveyedDirectoryItself) {
+  const struct {
+    const char* what;
+    bool exfat;  // else FAT32, where the backup directory cannot be made
+    bool replaced;
+  } cases[] = {
+      {"exFAT, untouched", true, false},
+      {"exFAT, replaced by a copy", true, true},
+      {"FAT32, untouched", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<testing::ScopedMount> card;
+    if (c.exfat) {
+      card = std::make_unique<testing::ExfatCard>();
+    } else {
+      card = std::make_unique<testing::Fat32Card>();
+    }
+    if (!card->mounted()) GTEST_SKIP() << card->whyNot();
+    const fs::path mapDir = fs::path(card->dir()) / "NaviOne";
+    testing::build(mapDir, cardFiles("only"));
+    const ino_t first = inodeOf(mapDir);
+    if (!forgetInodes())
+      GTEST_SKIP() << "cannot write /proc/sys/vm/drop_caches";
+    if (inodeOf(mapDir) == first) {
+      std::cerr << "note: this driver kept the inode number of " << c.what
+                << "; the case still runs\n";
+    }
+
+    testing::Surveyed app;
+    app.start();
+    app.survey(mapDir.string());
+    ASSERT_TRUE(app.form().Command2.enabled()) << app.form().Label3.caption();
+    tick(app.form());
+    if (c.replaced) {
+      fs::rename(mapDir, fs::path(card->dir()) / "aside");
+      testing::build(mapDir, cardFiles("other"));
+    }
+    ASSERT_TRUE(forgetInodes());
+    const auto before = filesWithContent(card->dir());
+    app.desktop.messages.clear();
+    app.form().Command2.click();
+
+    ASSERT_EQ(app.desktop.messages.size(), 1u);
+    const std::string& told = app.desktop.messages.back().text;
+    if (c.replaced) {
+      EXPECT_EQ(told,
+                "地图目录在选择之后已被更改或移走！请重新选择凯立德的安装目录，"
+                "再执行减肥！");
+      EXPECT_EQ(filesWithContent(card->dir()), before);
+    } else if (c.exfat) {
+      EXPECT_TRUE(told.starts_with("减肥修改完成后约有")) << told;
+      EXPECT_EQ(told.find("以下文件"), std::string::npos) << told;
+      EXPECT_EQ(listFiles(fs::path(card->dir()) / "Tarix地图减肥备份").size(),
+                kTicked.size());
+    } else {
+      EXPECT_TRUE(endsWith(told, notMovedList(kTicked))) << told;
+    }
+  }
 }
 
 // fusefat cannot make a directory with a non-ASCII name, so the backup

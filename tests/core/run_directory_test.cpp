@@ -1,15 +1,19 @@
 // Where a run works: on the directory the survey took stock of, through the
 // path the user chose made absolute and clean, with the backup beside it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/survey_harness.h"
+#include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
+#include "support/observed_file_system.h"
 
 namespace quorvel {
 namespace {
@@ -183,6 +187,106 @@ TEST(RunDirectory, DirectoryReplacedAfterTheSurveyIsNeverWorkedOn) {
     EXPECT_FALSE(app.form().Check1[0].enabled());
     if (!c.parent) fs::remove_all(aside);
   }
+}
+
+// The chosen path runs through a link that is turned, during the run, to
+// another card whose directory holds a link back to the install directory and
+// a backup of its own. Turned before the run opens the parent, the run is
+// refused; turned between its opening of the parent and of the install
+// directory, the run works beside the directory surveyed. Either way the
+// other card's backup is left alone.
+TEST(RunDirectory, ParentTurnedBetweenTheRunsOpensIsNeverWorkedIn) {
+  const struct {
+    const char* what;
+    int atPin;  // the run's pin (1: the parent, 2: the install directory)
+  } cases[] = {{"before the parent is opened", 1},
+               {"between the parent and the install directory", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallFixture install(kCard);
+    testing::TempDir other;
+    const fs::path theirBook =
+        other.path() / "Tarix地图减肥备份/NaviParamsFile/AddrParams.cld";
+    testing::build(other.path(),
+                   {withContent("Tarix地图减肥备份/NaviParamsFile/"
+                                "AddrParams.cld",
+                                "their book"),
+                    testing::symlink("NaviOne", install.mapDir())});
+    const fs::path card = fs::path(install.parent()) / "card";
+    fs::create_directory_symlink(install.parent(), card);
+
+    auto native = platform::makeNativeFileSystem();
+    auto observed = std::make_unique<testing::ObservedFileSystem>(*native);
+    testing::ObservedFileSystem& seen = *observed;
+    Surveyed app(std::move(observed));
+    app.start();
+    app.survey((card / "NaviOne").string());
+    ASSERT_TRUE(app.form().Command2.enabled());
+    tick(app.form());
+    int pins = 0;
+    seen.before = [&](std::string_view call, std::string_view) {
+      if (call == "pinDirectory" && ++pins == c.atPin) {
+        fs::remove(card);
+        fs::create_directory_symlink(other.path(), card);
+      }
+    };
+    const Files mine = filesWithContent(install.mapPath());
+    app.desktop.messages.clear();
+    app.form().Command2.click();
+
+    EXPECT_EQ(testing::contentOf(theirBook), "their book");
+    EXPECT_EQ(filesWithContent(other.path() / "Tarix地图减肥备份"),
+              (Files{{"NaviParamsFile/AddrParams.cld", "their book"}}));
+    ASSERT_EQ(app.desktop.messages.size(), 1u);
+    if (c.atPin == 1) {
+      EXPECT_EQ(app.desktop.messages[0].icon, platform::MessageIcon::Warning);
+      EXPECT_EQ(filesWithContent(install.mapPath()), mine);
+      EXPECT_FALSE(fs::exists(install.backupPath()));
+    } else {
+      EXPECT_EQ(filesWithContent(install.backupPath()),
+                (Files{{"NaviParamsFile/AddrParams.cld", "book"},
+                       {"POI_DATA/POI01.cld", "poi"},
+                       {"POI_DATA/RDCRS01.cld", "rdcrs"},
+                       {"tatotblx.pak", "words"}}));
+    }
+  }
+}
+
+// An install directory named like the backup directory would be its own
+// backup: nothing is made in it, nothing moves within it, and the address
+// book is never copied over itself (its inode, mode and links stay). Every
+// present file asked for is named.
+TEST(RunDirectory, InstallDirectoryOfTheBackupsNameIsNotItsOwnBackup) {
+  InstallFixture install(kCard, "Tarix地图减肥备份");
+  const fs::path book = install.mapPath() / "NaviParamsFile/AddrParams.cld";
+  testing::TempDir outside;
+  ASSERT_EQ(::link(book.c_str(), (outside.path() / "book").c_str()), 0);
+  fs::permissions(book, fs::perms(0444));
+  struct stat was {};
+  ASSERT_EQ(::stat(book.c_str(), &was), 0);
+  const Files before = filesWithContent(install.parent());
+
+  Surveyed app;
+  app.start();
+  app.survey(install.mapDir());
+  ASSERT_TRUE(app.form().Command2.enabled());
+  tick(app.form());
+  app.form().Command2.click();
+
+  EXPECT_EQ(app.form().backupDir(), install.mapDir());
+  EXPECT_EQ(filesWithContent(install.parent()), before);
+  EXPECT_FALSE(fs::exists(install.mapPath() / "PT_DATA"));
+  struct stat now {};
+  ASSERT_EQ(::stat(book.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(now.st_mode & 07777, 0444u);
+  EXPECT_EQ(now.st_nlink, 2u);
+  ASSERT_EQ(app.desktop.messages.size(), 1u);
+  const std::string& summary = app.desktop.messages.back().text;
+  EXPECT_TRUE(summary.ends_with(
+      "\n\n以下文件未能移到备份目录，仍在原处：\nPOI_DATA/POI01.CLD\n"
+      "POI_DATA/RDCRS01.cld\ntatotblx.pak\nNaviParamsFile/AddrParams.cld"))
+      << summary;
 }
 
 }  // namespace

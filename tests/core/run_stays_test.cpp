@@ -1,5 +1,6 @@
 // Files that are there and stay where they are: each is named in the
 // summary, and nothing outside the card changes on the way.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,10 +8,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/native_file_system.h"
+#include "platform/posix_listing_cache.h"
+#include "platform/posix_tree_size.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 #include "support/unprivileged.h"
@@ -80,6 +86,29 @@ TEST(RunStays, SecondSpellingsAreNamedAndHardLinkedFilesKeepTheirMode) {
   EXPECT_TRUE(program.summary().ends_with(
       stayedList({"POI_DATA/POI01.CLD", "POI_DATA/RDCRS01.cld",
                   "POI_DATA/rdcrs01.CLD", "CAMERA.CLD"})))
+      << program.summary();
+}
+
+// A second spelling of a data directory holds files of its own: each one
+// asked for stays and is named, also where the first spelling has none.
+TEST(RunStays, SecondSpellingsOfADirectoryAreNamed) {
+  InstallFixture install({withContent("POI_DATA/POI01.cld", "a"),
+                          withContent("poi_data/POI01.cld", "b"),
+                          withContent("poi_data/rdcrs01.CLD", "c"),
+                          withContent("pt_data/pt010000.cld", "t")});
+  ReadyProgram program(install.mapDir());
+  program.form().Check1[0].setValue(1);
+  program.form().Check4[0].setValue(1);
+  program.run();
+
+  EXPECT_EQ(
+      filesWithContent(install.mapPath()),
+      (Files{{"poi_data/POI01.cld", "b"}, {"poi_data/rdcrs01.CLD", "c"}}));
+  EXPECT_EQ(
+      filesWithContent(install.backupPath()),
+      (Files{{"POI_DATA/POI01.cld", "a"}, {"PT_DATA/pt010000.cld", "t"}}));
+  EXPECT_TRUE(program.summary().ends_with(
+      stayedList({"poi_data/POI01.cld", "poi_data/rdcrs01.CLD"})))
       << program.summary();
 }
 
@@ -158,6 +187,51 @@ TEST(RunStays, SizeWalkGoesDeeperThanTheDescriptorLimit) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(got, ssize_t(sizeof size));
   EXPECT_EQ(size, 3u * kDepth);
+}
+
+// Run once, just before the walk first climbs back through "..".
+std::function<void()> beforeFirstClimb;
+
+int climbWatchingOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+  if (std::string_view(name) == ".." && beforeFirstClimb) {
+    std::exchange(beforeFirstClimb, nullptr)();
+  }
+  return ::openat(dirfd, name, flags, mode);
+}
+
+// Deeper than the descriptors the walk keeps open, a subtree is moved away
+// just as the walk climbs out of it, so ".." leads elsewhere. The directories
+// above it are opened again by name and walked to the end: only what lay in
+// the moved subtree (all of it counted already) could be missed.
+TEST(RunStays, SizeWalkKeepsTheAncestorsOfASubtreeMovedAway) {
+  constexpr int kDepth = 40;
+  TempDir root;
+  std::vector<testing::Entry> entries;
+  std::string level;
+  for (int i = 0; i <= kDepth; ++i) {
+    // Files made before and after the next level and named for their level,
+    // so some are listed after it whatever order a directory keeps.
+    for (const char* name : {"a", "b", "c"}) {
+      entries.push_back(testing::file(level + name + std::to_string(i), 1));
+    }
+    entries.push_back(testing::dir(level + "d"));
+    for (const char* name : {"x", "y", "z"}) {
+      entries.push_back(testing::file(level + name + std::to_string(i), 1));
+    }
+    level += "d/";
+  }
+  testing::build(root.path(), entries);
+  std::string ninth;
+  for (int i = 0; i < 9; ++i) ninth += "d/";
+  beforeFirstClimb = [&] {
+    fs::rename(root.path() / ninth, root.path() / "moved");
+  };
+
+  platform::ListingCache cache;
+  const auto size =
+      platform::sumTreeSize(root.str(), cache, climbWatchingOpenat);
+  EXPECT_EQ(beforeFirstClimb, nullptr) << "the walk never climbed";
+  EXPECT_EQ(size, std::uint64_t{6 * (kDepth + 1)});
 }
 
 }  // namespace

@@ -190,6 +190,10 @@ class InterferingFileSystem : public platform::FileSystem {
     return real_->pinDirectory(d);
   }
   void unpinDirectories() override { real_->unpinDirectories(); }
+  std::unique_ptr<platform::HeldDirectory> holdDirectory(
+      std::string_view d) override {
+    return real_->holdDirectory(d);
+  }
   bool liesWithin(std::string_view d, const platform::DirectoryId& a) override {
     return real_->liesWithin(d, a);
   }

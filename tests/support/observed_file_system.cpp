@@ -81,6 +81,12 @@ void ObservedFileSystem::unpinDirectories() {
   real_.unpinDirectories();
 }
 
+std::unique_ptr<platform::HeldDirectory> ObservedFileSystem::holdDirectory(
+    std::string_view dir) {
+  tell("holdDirectory", dir);
+  return real_.holdDirectory(dir);
+}
+
 bool ObservedFileSystem::liesWithin(std::string_view dir,
                                     const platform::DirectoryId& ancestor) {
   tell("liesWithin", dir);

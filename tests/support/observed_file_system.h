@@ -45,6 +45,8 @@ class ObservedFileSystem : public platform::FileSystem {
   std::optional<platform::DirectoryId> pinDirectory(
       std::string_view dir) override;
   void unpinDirectories() override;
+  std::unique_ptr<platform::HeldDirectory> holdDirectory(
+      std::string_view dir) override;
   bool liesWithin(std::string_view dir,
                   const platform::DirectoryId& ancestor) override;
   void openListingCache() override;

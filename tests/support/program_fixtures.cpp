@@ -1,6 +1,7 @@
 #include "support/program_fixtures.h"
 
 #include "platform/native_file_system.h"
+#include "platform/path.h"
 
 namespace quorvel::testing {
 
@@ -22,7 +23,8 @@ ReadyProgram::ReadyProgram(const std::string& mapDir, platform::FileSystem* fs)
   program.start();
   ui::Form1& f = program.form;
   f.Label3.setCaption(mapDir);
-  f.surveyedDirectory = f.fileSystem().directoryId(mapDir);
+  f.surveyedDirectory = f.fileSystem().holdDirectory(mapDir);
+  f.surveyedParent = f.fileSystem().holdDirectory(platform::parentOf(mapDir));
   f.Check16.setValue(0);
   f.Option2.select();
   f.Check3.setEnabled(true);
