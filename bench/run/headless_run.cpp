@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/native_file_system.h"
+#include "platform/path.h"
 #include "program.h"
 #include "support/fake_desktop.h"
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
   quorvel::ui::Form1& f = program.form;
   f.Label3.setCaption(argv[1]);
   // As a survey leaves it: the directory the run must find again.
-  f.surveyedDirectory = fs->directoryId(argv[1]);
+  f.surveyedDirectory = fs->holdDirectory(argv[1]);
+  f.surveyedParent = fs->holdDirectory(quorvel::platform::parentOf(argv[1]));
   f.Option2.select();
   f.Check18.setValue(1);
   f.Check5.setValue(1);
