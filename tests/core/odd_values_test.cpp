@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/survey_harness.h"
+#include "support/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "support/install_fixture.h"
 #include "support/mounts.h"

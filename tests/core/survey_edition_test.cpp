@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/survey_harness.h"
+#include "support/survey_harness.h"
 #include "support/install_fixture.h"
 
 namespace quorvel {

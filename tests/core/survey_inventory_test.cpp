@@ -11,7 +11,7 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
-#include "core/survey_harness.h"
+#include "support/survey_harness.h"
 #include "support/install_fixture.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/survey_harness.h"
+#include "support/survey_harness.h"
 #include "support/install_fixture.h"
 #include "support/mounts.h"
 

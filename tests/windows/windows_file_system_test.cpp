@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/install_layout.h"
-#include "core/survey_harness.h"
+#include "support/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
