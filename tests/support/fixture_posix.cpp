@@ -16,6 +16,8 @@ namespace quorvel::testing {
 
 std::string linkGap(const std::vector<Entry>&) { return {}; }
 
+fs::path executableFile() { return fs::read_symlink("/proc/self/exe"); }
+
 }  // namespace quorvel::testing
 
 namespace quorvel::testing::detail {

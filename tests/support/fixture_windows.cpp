@@ -51,6 +51,14 @@ std::string linkGap(const std::vector<Entry>& entries) {
   return {};
 }
 
+fs::path executableFile() {
+  std::wstring name(32768, L'\0');
+  const DWORD n =
+      GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+  name.resize(n);
+  return name;
+}
+
 }  // namespace quorvel::testing
 
 namespace quorvel::testing::detail {

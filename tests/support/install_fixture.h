@@ -15,6 +15,9 @@ namespace quorvel::testing {
 std::filesystem::path u8path(std::string_view utf8);
 std::string utf8(const std::filesystem::path& path);
 
+// The file of the running program, as the system names it.
+std::filesystem::path executableFile();
+
 // A fresh directory under the system's temporary directory, removed (with
 // write permission restored) when the object goes.
 class TempDir {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "platform/native_file_system.h"
 #include "program.h"
+#include "support/install_fixture.h"
 #include "view/help_window_view.h"
 #include "view/main_window.h"
 #include "view/modal_watchdog.h"
@@ -52,9 +52,7 @@ TEST_F(QtDesktopTest, MessageHasItsTitleIconAndOneChineseOkButton) {
 
 TEST_F(QtDesktopTest, ProgramDirectoryIsTheExecutablesDirectory) {
   EXPECT_EQ(desktop.programDirectory(),
-            QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
-                .toUtf8()
-                .toStdString());
+            testing::utf8(testing::executableFile().parent_path()));
 }
 
 TEST_F(QtDesktopTest, BusyShowsTheWaitCursorUntilDone) {

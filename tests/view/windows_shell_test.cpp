@@ -58,18 +58,36 @@ HTREEITEM selectedItem(HWND dialog) {
               : nullptr;
 }
 
+// Asks until done() holds or about timeout has passed, doing once() before
+// each wait; the last answer. The browser lives on another thread, so there
+// is no event to wait on, only its state to read.
+template <typename Done, typename Once>
+bool waitUntil(Done done, Once once, std::chrono::milliseconds step,
+               std::chrono::milliseconds timeout) {
+  for (auto waited = std::chrono::milliseconds(0); waited < timeout;
+       waited += step) {
+    if (done()) return true;
+    once();
+    std::this_thread::sleep_for(step);
+  }
+  return done();
+}
+
 // Waits for the folder browser of thread, reads its texts, chooses folder
 // (none: cancel) and closes it.
 class Answer {
  public:
   explicit Answer(const std::wstring& folder)
       : thread_(GetCurrentThreadId()), worker_([this, folder] {
+          using std::chrono::milliseconds;
           Search search{thread_};
-          for (int i = 0; i < 1000 && !search.found; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          const auto look = [&] {
             EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
+          };
+          if (!waitUntil([&] { return search.found != nullptr; }, look,
+                         milliseconds(10), milliseconds(10000))) {
+            return;
           }
-          if (!search.found) return;
           EnumChildWindows(search.found, collectTexts,
                            reinterpret_cast<LPARAM>(&texts_));
           if (folder.empty()) {
@@ -77,16 +95,15 @@ class Answer {
           } else {
             // The tree fills in after the dialog shows: once it has items,
             // choose until the selection moves, then confirm.
-            for (int i = 0; i < 100 && treeItems(search.found) == 0; ++i) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
+            waitUntil([&] { return treeItems(search.found) != 0; }, [] {},
+                      milliseconds(20), milliseconds(2000));
             const HTREEITEM start = selectedItem(search.found);
-            for (int i = 0; i < 100 && selectedItem(search.found) == start;
-                 ++i) {
-              SendMessageW(search.found, BFFM_SETSELECTIONW, TRUE,
-                           reinterpret_cast<LPARAM>(folder.c_str()));
-              std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+            waitUntil([&] { return selectedItem(search.found) != start; },
+                      [&] {
+                        SendMessageW(search.found, BFFM_SETSELECTIONW, TRUE,
+                                     reinterpret_cast<LPARAM>(folder.c_str()));
+                      },
+                      milliseconds(50), milliseconds(5000));
             PostMessageW(search.found, WM_COMMAND, IDOK, 0);
           }
           seen_ = true;
