@@ -59,7 +59,8 @@ void MoveToBackup(RunContext& run, std::string_view relativeName) {
       return;
     case platform::MoveResult::DirectoryUnreadable: {
       const std::string dir = platform::parentOf(relativeName);
-      run.stayed(dir.empty() ? std::string(relativeName) : dir);
+      run.stayed(dir.empty() ? std::string(relativeName)
+                             : dir + platform::kSeparator);
       return;
     }
     case platform::MoveResult::Failed:
