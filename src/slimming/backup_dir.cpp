@@ -63,7 +63,8 @@ void MoveToBackup(RunContext& run, std::string_view relativeName) {
   switch (result) {
     case platform::MoveResult::DirectoryUnreadable: {
       const std::string dir = platform::parentOf(relativeName);
-      run.stayed(dir.empty() ? std::string(relativeName) : dir);
+      run.stayed(dir.empty() ? std::string(relativeName)
+                             : dir + platform::kSeparator);
       return;
     }
     case platform::MoveResult::SourceAbsent:

@@ -18,7 +18,8 @@ struct RunContext {
   platform::DirectoryId mapDirectory{};
   bool movesRefused = false;
 
-  // Names a file (or a directory that could not be read) once.
+  // Names a file (or a directory that could not be read, with a separator
+  // at its end) once.
   void stayed(std::string name);
 };
 

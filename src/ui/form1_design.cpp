@@ -118,9 +118,11 @@ WindowDesign makeForm1() {
                         "当前目录"));
   c.push_back(
       designRow("Label4", K::kLabel, "", {4560, 5520, 975, 255}, "地图位置："));
-  c.push_back(
+  ControlDesign label3 =
       link(designRow("Label3", K::kLabel, "", {5520, 5520, 3495, 255}, "", "",
-                     {.points = 10.5, .bold = true, .underline = true})));
+                     {.points = 10.5, .bold = true, .underline = true}));
+  label3.pathOnOneLine = true;  // MapDir
+  c.push_back(label3);
   ControlDesign label8 =
       link(designRow("Label8", K::kLabel, "", {4560, 6000, 5055, 255},
                      "凯立德可能的版本信息"));

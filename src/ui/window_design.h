@@ -55,6 +55,9 @@ struct ControlDesign {
   int value = 0;  // a check box's tick
   bool multiLine = false;
   bool link = false;  // a label that opens the home page
+  // A label that shows a path on one line, shortened in the middle where it
+  // does not fit; its caption stays the whole path.
+  bool pathOnOneLine = false;
 };
 
 // One row of a window's design, as both windows' designs write them.

@@ -10,6 +10,7 @@
 
 #include "view/accessibility.h"
 #include "view/model_widgets.h"
+#include "view/path_label.h"
 #include "view/qt_text.h"
 
 namespace quorvel::view {
@@ -29,10 +30,12 @@ Widget* make(const ui::ControlDesign& design, QWidget* parent) {
 }
 
 QLabel* makeLabel(const ui::ControlDesign& design, QWidget* parent) {
-  auto* label = make<ClickableLabel>(design, parent);
+  QLabel* label = design.pathOnOneLine
+                      ? static_cast<QLabel*>(make<PathLabel>(design, parent))
+                      : make<ClickableLabel>(design, parent);
   // A path from the card is shown as it is, never read as markup.
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
+  label->setWordWrap(!design.pathOnOneLine);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
 }
@@ -114,7 +117,11 @@ void setCaption(QWidget* widget, const ui::ControlDesign& design,
           toQString(control.caption()));
       return;
     case ControlKind::kLabel:
-      static_cast<QLabel*>(widget)->setText(toQString(control.caption()));
+      if (auto* path = qobject_cast<PathLabel*>(widget)) {
+        path->setPath(toQString(control.caption()));
+      } else {
+        static_cast<QLabel*>(widget)->setText(toQString(control.caption()));
+      }
       return;
     case ControlKind::kFrame:
       static_cast<QGroupBox*>(widget)->setTitle(toQString(control.caption()));
@@ -131,6 +138,15 @@ void setCaption(QWidget* widget, const ui::ControlDesign& design,
     case ControlKind::kPicture:
     case ControlKind::kLine:
       return;
+  }
+}
+
+void setToolTip(QWidget* widget, const ui::Control& control) {
+  const QString toolTip = toQString(control.tooltip());
+  if (auto* path = qobject_cast<PathLabel*>(widget)) {
+    path->setOwnToolTip(toolTip);
+  } else {
+    widget->setToolTip(toolTip);
   }
 }
 
@@ -247,7 +263,7 @@ void WindowWidgets::mirror(const Entry& e) {
   setCaption(w, *e.design, c);
   setMark(w, c);
   w->setEnabled(c.enabled());
-  w->setToolTip(toQString(c.tooltip()));
+  setToolTip(w, c);
   if (c.backColor()) setBackColor(w, *c.backColor());
   // Hidden by design means never shown, whatever the model says later.
   const bool shown = c.visible() && e.design->visible;

@@ -97,7 +97,7 @@ TEST(RunOnCard, ExfatSecondRunReplacesNothing) {
                                         "NaviParamsFile/AddrParams.cld"}));
     EXPECT_EQ(testing::contentOf(backup / "POI_DATA/POI33.cld"),
               "first POI_DATA/poi33.cld");
-    EXPECT_EQ(program.summary().find("以下文件"), std::string::npos);
+    EXPECT_EQ(program.summary().find("未能移到备份目录"), std::string::npos);
   }
 
   // The user puts the data back, this time spelled otherwise.

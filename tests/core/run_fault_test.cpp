@@ -97,7 +97,7 @@ TEST(RunFault, SummaryNamesTwentyFilesThenCountsThemAll) {
 
   std::string expected = summaryFor(install, "0.00M") + kNotMovedHeading;
   for (std::size_t i = 0; i < 20; ++i) expected += "\n" + tried[i];
-  expected += "\n……共 64 个";
+  expected += "\n……共64个";
   EXPECT_EQ(program.summary(), expected);
   EXPECT_EQ(listFiles(install.mapPath()).size(), 64u);
 }

@@ -216,8 +216,8 @@ std::vector<std::string> namedInSummary(const std::string& text,
     const auto end = rest.find('\n', start);
     const std::string line = rest.substr(
         start, end == std::string::npos ? std::string::npos : end - start);
-    if (line.starts_with("……共 ")) {
-      *counted = std::stoul(line.substr(std::string("……共 ").size()));
+    if (line.starts_with("……共")) {
+      *counted = std::stoul(line.substr(std::string("……共").size()));
     } else {
       // Named with the platform's separator; compared with '/'.
       std::string name = line;

@@ -121,7 +121,7 @@ void chownTree(const fs::path& root, unsigned id) {
 
 // A data directory that can be searched but not listed gives up the names
 // spelled as the run spells them; what it may still hold, and a directory
-// that cannot be entered at all, is named by its directory.
+// that cannot be entered at all, is named by its directory, as a directory.
 TEST(RunStays, DirectoriesThatCannotBeListedAreNamed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the tree to nobody";
   InstallFixture install({withContent("NaviOne.dll", "m"),
@@ -143,7 +143,8 @@ TEST(RunStays, DirectoriesThatCannotBeListedAreNamed) {
   fs::permissions(install.mapPath() / "PT_DATA", fs::perms(0700));
   ASSERT_TRUE(summary) << "could not run as uid " << testing::kUnprivilegedId;
 
-  EXPECT_TRUE(summary->ends_with(stayedList({"POI_DATA", "PT_DATA"})))
+  EXPECT_TRUE(summary->ends_with(
+      "\n\n以下目录未能移到备份目录，仍在原处：\nPOI_DATA/\nPT_DATA/"))
       << *summary;
   EXPECT_EQ(filesWithContent(install.mapPath()),
             (Files{{"NaviOne.dll", "m"},

@@ -209,7 +209,7 @@ TEST_P(RunSelection, MovesExactlyTheChosenFiles) {
   EXPECT_FALSE(program.form().Check6.enabled());
   EXPECT_FALSE(program.form().Check3.enabled());
   ASSERT_EQ(program.desktop.messages.size(), 1u);
-  EXPECT_EQ(program.summary().find("以下文件"), std::string::npos);
+  EXPECT_EQ(program.summary().find("未能移到备份目录"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -472,7 +472,7 @@ TEST(Run, AddressBookReplacesTheEarlierCopyAndStaysInPlace) {
                                       "POI_DATA/POI01.cld"}));
   EXPECT_EQ(testing::contentOf(install.backupPath() / "POI_DATA/POI01.cld"),
             "old");
-  EXPECT_EQ(program.summary().find("以下文件"), std::string::npos);
+  EXPECT_EQ(program.summary().find("未能移到备份目录"), std::string::npos);
 }
 
 // The real survey first, then the run: the rows it offers are the rows the

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTest>
 #include <cmath>
 #include <memory>
 
 #include "platform/native_file_system.h"
+#include "platform/path.h"
 #include "program.h"
 #include "support/fake_desktop.h"
 #include "ui/home_page.h"
@@ -19,6 +22,10 @@ namespace quorvel {
 namespace {
 
 int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+// A MapDir short enough for Label3's one line even where every character is
+// drawn a full em wide, as in the window tests built for Windows.
+constexpr const char* kShortMapDir = "/card/NaviOne";
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -167,17 +174,77 @@ TEST_F(MainWindowTest, ModelChangesShowOnTheWidgets) {
   EXPECT_EQ(testing::shownMark(widget("Option1")), 1);
   EXPECT_FALSE(widget("Check8")->isEnabled());
 
-  form.Label3.setCaption("/media/card/NaviOne");
+  form.Label3.setCaption(kShortMapDir);
   form.Check7.setTooltip("tip");
   expectWidgetsMirrorModel();
 }
 
+// MapDir stays on the one line of Label3: a path too long for it gives up
+// its middle, keeping its start and the install directory's own name, and
+// its tooltip and accessible name give it whole. The survey's texts, which
+// fit, are shown as they are.
+TEST_F(MainWindowTest, MapDirShowsOnOneLineShortenedInTheMiddle) {
+  const std::string sep(1, platform::kSeparator);
+  const auto path = [&sep](std::initializer_list<std::string> levels) {
+    std::string joined;
+    for (const std::string& level : levels) {
+      joined += (joined.empty() ? "" : sep) + level;
+    }
+    return joined;
+  };
+  const std::string longName(80, 'N');
+  const struct {
+    const char* what;
+    std::string caption;
+    std::string start;  // both empty: shown whole
+    std::string end;
+  } cases[] = {
+      {"long ASCII path",
+       path({"C:", "Users", "Public", "Documents", "Careland", "Backup2011",
+             "NaviOne"}),
+       path({"C:", "U"}), sep + "NaviOne"},
+      {"long Chinese path",
+       path({"E:", "我的导航卡", "凯立德地图数据", "二零一一年秋季高清版",
+             "备份资料", "凯立德导航"}),
+       path({"E:", "我"}), sep + "凯立德导航"},
+      {"last level longer than the label", path({"E:", longName + "end"}),
+       "E:" + sep + "NNN", "end"},
+      {"path that fits", path({"E:", "NaviOne"}), "", ""},
+      {"start-up text", "首先确认凯立德地图所在的位置", "", ""},
+      {"wrong directory", "请正确选择凯立德的安装目录！", "", ""},
+  };
+  auto* label = qobject_cast<QLabel*>(widget("Label3"));
+  ASSERT_NE(label, nullptr);
+  QAccessibleInterface* accessible =
+      QAccessible::queryAccessibleInterface(label);
+  ASSERT_NE(accessible, nullptr);
+  for (const auto& c : cases) {
+    form.Label3.setCaption(c.caption);
+    EXPECT_EQ(form.mapDir(), c.caption) << c.what;
+    const std::string shown = label->text().toStdString();
+    EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()),
+              label->contentsRect().width())
+        << c.what << ": " << shown;
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), c.caption)
+        << c.what;
+    if (c.start.empty()) {
+      EXPECT_EQ(shown, c.caption) << c.what;
+      EXPECT_EQ(label->toolTip().toStdString(), "") << c.what;
+      continue;
+    }
+    EXPECT_TRUE(shown.starts_with(c.start)) << c.what << ": " << shown;
+    EXPECT_TRUE(shown.ends_with(c.end)) << c.what << ": " << shown;
+    EXPECT_NE(shown.find("…"), std::string::npos) << c.what << ": " << shown;
+    EXPECT_EQ(label->toolTip().toStdString(), c.caption) << c.what;
+  }
+}
+
 TEST_F(MainWindowTest, PathThatIsNotUtf8IsShownWithoutHarm) {
-  form.Label3.setCaption("/media/\xff\xfe<b>card&x");
+  form.Label3.setCaption("/\xff\xfe<b>card&x");
   const auto* label = qobject_cast<QLabel*>(widget("Label3"));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
-  EXPECT_EQ(label->text(), QString::fromUtf8("/media/\uFFFD\uFFFD<b>card&x"));
+  EXPECT_EQ(label->text(), QString::fromUtf8("/\uFFFD\uFFFD<b>card&x"));
 }
 
 TEST_F(MainWindowTest, OptionClickSelectsInTheModel) {
@@ -225,7 +292,7 @@ TEST_F(MainWindowTest, HiddenControlsAreNeverShown) {
 }
 
 TEST_F(MainWindowTest, LinkLabelsOpenTheHomePage) {
-  form.Label3.setCaption("/media/card/NaviOne");
+  form.Label3.setCaption(kShortMapDir);
   form.Check16.click();  // Label2 sits in the transit frame
   for (const char* name : {"Label2", "Label3", "Label8"}) {
     EXPECT_EQ(widget(name)->cursor().shape(), Qt::PointingHandCursor) << name;

@@ -90,7 +90,7 @@ TEST(WindowsAttributes, DecidePresenceButNeverMovesOrTheCopy) {
     EXPECT_EQ(contentOf(install.mapPath() / u8path(book)), "book");
     EXPECT_EQ(attributesOf(install.mapPath() / u8path(book)) & kMarks,
               c.attribute);
-    EXPECT_EQ(program.summary().find("以下文件"), std::string::npos)
+    EXPECT_EQ(program.summary().find("未能移到备份目录"), std::string::npos)
         << program.summary();
   }
 }
