@@ -24,13 +24,21 @@ if [[ ! -d $template ]]; then
   scripts/make-install-dir.sh --large "$template.making/NaviOne" "$files"
   mv "$template.making" "$template"
 fi
+# What a run moves and copies, from one run on a copy of the tree: the
+# baseline handles the very same files.
+plan=$template.plan
+if [[ ! -f $plan ]]; then
+  bench/run/run-plan.sh build/bench/bench/run/quorvel-bench-run "$template" \
+    >"$plan.making"
+  mv "$plan.making" "$plan"
+fi
 work=$data/work
 prepare="rm -rf '$work' && cp -a --sparse=always '$template' '$work' && sync -f '$data'"
 
 hyperfine --style basic --runs "$runs" --warmup 1 --prepare "$prepare" \
   --export-csv "$data/times.csv" \
   -n quorvel "build/bench/bench/run/quorvel-bench-run '$work/NaviOne'" \
-  -n "mv + du -sb" "bench/run/mv-baseline.sh '$work/NaviOne'"
+  -n "mv + du -sb" "bench/run/mv-baseline.sh '$plan' '$work/NaviOne'"
 rm -rf "$work"
 
 # Columns: command,mean,stddev,median,user,system,min,max (seconds).
