@@ -12,10 +12,8 @@ files=${1:-50000}
 runs=${2:-15}
 scripts/install-deps.sh bench
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_BUILD_BENCH=ON -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_VIEW=OFF \
-  >/dev/null
-cmake --build build/bench --target quorvel-bench-run >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target quorvel-bench-run >/dev/null
 
 data=$PWD/build/bench/run-data
 template=$data/template-$files

@@ -24,7 +24,7 @@ fail() { echo "e2e-windows: $*" >&2; exit 1; }
 card="$work/导航卡/凯立德"
 scripts/make-install-dir.sh --sample "$card/NaviOne" >/dev/null
 # The windows' titles and places, from the host build that made the sample.
-cmake --build build/tools --target window-facts >/dev/null
+cmake --build --preset tools --target window-facts >/dev/null
 source build/tools/window-facts.sh
 cp "$exe" "$card/NaviOne/Quorvel.exe"
 ls -A "$card/NaviOne" | sort >"$work/before.txt"

@@ -27,8 +27,9 @@ case "$1" in
 esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build/tools
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_BUILD_VIEW=OFF -DQUORVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target make_install_dir >/dev/null
-exec "$build/tools/make_install_dir" "$@"
+(
+  cd "$root"
+  cmake --preset tools >/dev/null
+  cmake --build --preset tools --target make_install_dir >/dev/null
+)
+exec "$root/build/tools/tools/make_install_dir" "$@"

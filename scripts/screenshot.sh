@@ -13,7 +13,7 @@ if ! command -v xdotool >/dev/null; then
   exit 1
 fi
 if [[ ! -x $build/app/quorvel ]]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --preset debug -B "$build" >/dev/null
 fi
 cmake --build "$build" --target quorvel window-facts >/dev/null
 source "$build/window-facts.sh"
