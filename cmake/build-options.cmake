@@ -1,8 +1,8 @@
 # The project's own compile and link options: every target of the project
-# links quorvel_options, and the check at the end of the top-level
-# CMakeLists.txt makes sure none is left out. They are not set for the
-# directory, so third-party builds keep their own, and the code Qt's moc
-# generates is spared the stricter warnings (quorvel_spare_generated_code).
+# links quorvel_options, and quorvel_check_targets, run at the end of the
+# top-level CMakeLists.txt, makes sure none is left out. They are not set for
+# the directory, so third-party builds keep their own, and the code Qt's moc
+# generates is spared the stricter warnings.
 
 set(QUORVEL_STRICT_WARNINGS -Wshadow -Wconversion -Wsign-conversion
     -Wold-style-cast -Wmissing-declarations)
@@ -22,21 +22,23 @@ if(QUORVEL_SANITIZE)
 endif()
 
 # The moc code of target, generated into its build directory, without the
-# stricter warnings. Called from the directory that made target.
+# stricter warnings.
 function(quorvel_spare_generated_code target)
   set(relaxed "")
   foreach(warning IN LISTS QUORVEL_STRICT_WARNINGS)
     string(REPLACE "-W" "-Wno-" warning "${warning}")
     list(APPEND relaxed "${warning}")
   endforeach()
+  get_target_property(binary_dir ${target} BINARY_DIR)
   set_source_files_properties(
-    ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-    PROPERTIES COMPILE_OPTIONS "${relaxed}")
+    ${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${relaxed}")
 endfunction()
 
 # Fails the configuration when a target built from the project's sources
-# below dir does not link quorvel_options.
-function(quorvel_check_options dir)
+# below dir does not link quorvel_options; spares the moc code of those that
+# have it.
+function(quorvel_check_targets dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -55,9 +57,13 @@ function(quorvel_check_options dir)
     if(NOT quorvel_options IN_LIST libraries)
       message(FATAL_ERROR "${target} does not link quorvel_options")
     endif()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      quorvel_spare_generated_code(${target})
+    endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    quorvel_check_options(${subdir})
+    quorvel_check_targets(${subdir})
   endforeach()
 endfunction()
