@@ -10,7 +10,6 @@ if [[ ! -d sample-card/NaviOne ]]; then
   scripts/make-install-dir.sh --sample sample-card/.making
   mv sample-card/.making sample-card/NaviOne
 fi
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release -j"$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
 exec build/release/app/quorvel

@@ -43,14 +43,17 @@ install(FILES ${_desktop_dir}/${QUORVEL_APP_ID}.desktop
 install(FILES ${_desktop_dir}/${QUORVEL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The menu's icons are drawn by the code that draws the window's icon.
+# The menu's icons are drawn by the code that draws the window's icon: an
+# SVG and a PNG of each of these sizes.
+set(QUORVEL_ICON_SIZES 16 22 24 32 48 64 128 256)
 add_executable(quorvel-render-icons ${_packaging}/render_icons.cpp)
-target_link_libraries(quorvel-render-icons PRIVATE quorvel_view Qt6::Svg)
+target_link_libraries(quorvel-render-icons PRIVATE quorvel_view Qt6::Svg
+                                                   quorvel_options)
 set(_icons ${_desktop_dir}/icons/hicolor)
 add_custom_command(
   OUTPUT ${_icons}/scalable/apps/${QUORVEL_APP_ID}.svg
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${_icons}
-  COMMAND quorvel-render-icons ${_icons} ${QUORVEL_APP_ID}
+  COMMAND quorvel-render-icons ${_icons} ${QUORVEL_APP_ID} ${QUORVEL_ICON_SIZES}
   DEPENDS quorvel-render-icons
   COMMENT "Drawing the menu icons")
 add_custom_target(quorvel-icons ALL
@@ -74,6 +77,11 @@ install(FILES ${_desktop_dir}/quorvel.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_desktop_dir}/changelog.gz ${_desktop_dir}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel)
+
+# What scripts/check-package.sh looks for in the package.
+list(JOIN QUORVEL_ICON_SIZES " " QUORVEL_ICON_SIZE_WORDS)
+configure_file(${_packaging}/package-facts.sh.in
+               ${CMAKE_BINARY_DIR}/package-facts.sh @ONLY)
 
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR DEB)

@@ -1,21 +1,21 @@
 // Writes the main window's icon as the files of an icon theme, for the
 // desktop's menu: the same drawing the window shows, as SVG and as PNGs.
 //
-//   quorvel-render-icons OUTPUT-DIR NAME
+//   quorvel-render-icons OUTPUT-DIR NAME SIZE...
 //
-// makes OUTPUT-DIR/scalable/apps/NAME.svg and OUTPUT-DIR/SxS/apps/NAME.png.
+// makes OUTPUT-DIR/scalable/apps/NAME.svg and OUTPUT-DIR/SxS/apps/NAME.png
+// for each SIZE.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <cstdio>
+#include <vector>
 
 #include "view/app_icons.h"
 
 namespace {
-
-constexpr int kPngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 bool makeDir(const QString& path) { return QDir().mkpath(path); }
 
@@ -49,8 +49,15 @@ bool writePng(const QString& dir, const QString& name, int size) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s OUTPUT-DIR NAME\n", argv[0]);
+  bool valid = argc >= 4;
+  std::vector<int> sizes;
+  for (int i = 3; i < argc; ++i) {
+    bool number = false;
+    sizes.push_back(QByteArray(argv[i]).toInt(&number));
+    valid = valid && number && sizes.back() > 0;
+  }
+  if (!valid) {
+    std::fprintf(stderr, "usage: %s OUTPUT-DIR NAME SIZE...\n", argv[0]);
     return 2;
   }
   // Drawing needs no screen.
@@ -60,7 +67,7 @@ int main(int argc, char* argv[]) {
   const QString out = QString::fromLocal8Bit(argv[1]);
   const QString name = QString::fromLocal8Bit(argv[2]);
   bool ok = writeSvg(out + "/scalable/apps", name);
-  for (int size : kPngSizes) {
+  for (int size : sizes) {
     ok = writePng(QStringLiteral("%1/%2x%2/apps").arg(out).arg(size), name,
                   size) &&
          ok;

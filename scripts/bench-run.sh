@@ -12,10 +12,8 @@ files=${1:-50000}
 runs=${2:-15}
 scripts/install-deps.sh bench
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_BUILD_BENCH=ON -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_VIEW=OFF \
-  >/dev/null
-cmake --build build/bench --target quorvel-bench-run >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target quorvel-bench-run >/dev/null
 
 data=$PWD/build/bench/run-data
 template=$data/template-$files
@@ -24,13 +22,21 @@ if [[ ! -d $template ]]; then
   scripts/make-install-dir.sh --large "$template.making/NaviOne" "$files"
   mv "$template.making" "$template"
 fi
+# What a run moves and copies, from one run on a copy of the tree: the
+# baseline handles the very same files.
+plan=$template.plan
+if [[ ! -f $plan ]]; then
+  bench/run/run-plan.sh build/bench/bench/run/quorvel-bench-run "$template" \
+    >"$plan.making"
+  mv "$plan.making" "$plan"
+fi
 work=$data/work
 prepare="rm -rf '$work' && cp -a --sparse=always '$template' '$work' && sync -f '$data'"
 
 hyperfine --style basic --runs "$runs" --warmup 1 --prepare "$prepare" \
   --export-csv "$data/times.csv" \
   -n quorvel "build/bench/bench/run/quorvel-bench-run '$work/NaviOne'" \
-  -n "mv + du -sb" "bench/run/mv-baseline.sh '$work/NaviOne'"
+  -n "mv + du -sb" "bench/run/mv-baseline.sh '$plan' '$work/NaviOne'"
 rm -rf "$work"
 
 # Columns: command,mean,stddev,median,user,system,min,max (seconds).

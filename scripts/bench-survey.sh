@@ -16,10 +16,8 @@ tree=${QUORVEL_BENCH_TREE:-build/bench/large-install}
 files=${QUORVEL_BENCH_FILES:-50000}
 runs=${QUORVEL_BENCH_RUNS:-100}
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_BUILD_BENCH=ON -DQUORVEL_BUILD_TESTS=OFF \
-  -DQUORVEL_BUILD_VIEW=OFF >/dev/null
-cmake --build build/bench --target survey_bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target survey_bench >/dev/null
 survey=$PWD/build/bench/bench/survey_bench
 
 stamp="$tree.$files.made"

@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/package}
 scripts/install-deps.sh package >&2
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_BUILD_TESTS=OFF >/dev/null
+cmake --preset package -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2
 rm -f "$build"/quorvel_*.deb
 (cd "$build" && cpack -G DEB >&2)

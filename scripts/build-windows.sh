@@ -18,9 +18,8 @@ jobs=$(nproc)
 
 # The file icon is the window icon, drawn by the program's own code: on this
 # machine, by the Linux build.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release -j"$jobs" --target write_icon_file >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs" --target write_icon_file >/dev/null
 # A build against another Qt (a new cache key), or one of unknown Qt, starts
 # afresh: CMake keeps the paths it found.
 if [[ $(cat build/windows/.qt-prefix 2>/dev/null) != "$qt" ]]; then
@@ -31,12 +30,8 @@ echo "$qt" >build/windows/.qt-prefix
 QT_QPA_PLATFORM=offscreen build/release/app/write_icon_file \
   build/windows/Quorvel.ico
 
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_PREFIX_PATH="$prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-  -DQUORVEL_WINDOWS_ICON="$PWD/build/windows/Quorvel.ico" \
+# Where this machine's Qt for Windows is, and whether the tests come too.
+cmake --preset windows -DCMAKE_PREFIX_PATH="$prefix" \
   -DQUORVEL_BUILD_TESTS="$tests" >/dev/null
-cmake --build build/windows -j"$jobs"
+cmake --build --preset windows -j"$jobs"
 echo "Quorvel.exe: build/windows/app/Quorvel.exe ($(stat -c %s build/windows/app/Quorvel.exe) bytes)"

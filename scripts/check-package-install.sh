@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/xvfb.sh
 deb=$(scripts/build-package.sh 2>/dev/null)
+source "$(dirname "$deb")/window-facts.sh"
 fail() { echo "install check: $*" >&2; exit 1; }
 
 apt_get() {
@@ -34,8 +35,8 @@ start_xvfb
 (cd "$home" && exec env -u QT_QPA_PLATFORM HOME="$home" \
   XDG_CONFIG_HOME="$home/.config" dbus-run-session -- quorvel) &
 app=$!
-main=$(wait_window "Tarix_Quorvel") || fail "the installed program shows no window"
-click_twips "$main" 6960 6360 2775 735  # "退   出"
+main=$(wait_window "$main_title") || fail "the installed program shows no window"
+click_control "$main" Command4 # "退   出"
 for _ in $(seq 100); do
   kill -0 "$app" 2>/dev/null || break
   sleep 0.1

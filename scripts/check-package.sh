@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=$(scripts/build-package.sh)
-id=com.example.quorvel
+source "$(dirname "$deb")/package-facts.sh"
+id=$app_id
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -26,7 +27,7 @@ stray=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [[ -z $stray ]] || fail "files outside /usr: $stray"
 
 # A PNG of each size, of that size.
-for size in 16 22 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
   png=$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
   [[ -f $png ]] || fail "missing the ${size}px icon"
   [[ $(identify -format %wx%h "$png") == "${size}x$size" ]] ||

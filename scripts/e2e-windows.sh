@@ -23,6 +23,9 @@ fail() { echo "e2e-windows: $*" >&2; exit 1; }
 
 card="$work/导航卡/凯立德"
 scripts/make-install-dir.sh --sample "$card/NaviOne" >/dev/null
+# The windows' titles and places, from the host build that made the sample.
+cmake --build --preset tools --target window-facts >/dev/null
+source build/tools/window-facts.sh
 cp "$exe" "$card/NaviOne/Quorvel.exe"
 ls -A "$card/NaviOne" | sort >"$work/before.txt"
 
@@ -40,7 +43,7 @@ app=$!
 
 window=""
 for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Tarix_Quorvel$' 2>/dev/null |
+  window=$(xdotool search --onlyvisible --name "^$main_title\$" 2>/dev/null |
     head -n1) || true
   [[ -n $window ]] && break
   sleep 0.1
@@ -49,33 +52,33 @@ done
 sleep 1
 
 # Wine draws the frame itself: the client area sits inside the X window by
-# the border and the title bar. The client is 9870 twips wide, and 7560 - 315
-# high at start-up.
+# the border and the title bar.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-border=$(((WIDTH - 9870 / 15) / 2))
-title=$((HEIGHT - (7560 - 315) / 15 - border))
-click_twips() {
-  local left=$1 top=$2 width=$3 height=$4
+border=$(((WIDTH - main_client_width / 15) / 2))
+title=$((HEIGHT - main_client_height / 15 - border))
+click_control() {
+  local left top width height
+  read -r left top width height <<<"${main_twips["$1"]:?"no control $1"}"
   xdotool mousemove --window "$window" \
     $((border + (left + width / 2) / 15)) \
     $((title + (top + height / 2) / 15)) click 1 2>/dev/null
   sleep 0.5
 }
 
-click_twips 9000 5400 735 495   # "当前目录"
-click_twips 4440 4680 2295 615  # "选择凯立德所在目录"
+click_control Check20  # "当前目录"
+click_control Command1 # "选择凯立德所在目录"
 sleep 2
 if [[ -n $shot ]]; then
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
 fi
 
-click_twips $((120 + 120)) $((840 + 360)) 1098 255  # 北京 in Frame1
-click_twips 6960 4680 2775 615                      # "执 行 减 肥"
+click_control "Check1(0)" # 北京
+click_control Command2    # "执 行 减 肥"
 
 # The summary, then OK.
 summary=""
 for _ in $(seq 100); do
-  summary=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null |
+  summary=$(xdotool search --onlyvisible --name "^$message_title\$" 2>/dev/null |
     head -n1) || true
   [[ -n $summary ]] && break
   sleep 0.1

@@ -5,9 +5,12 @@
 # window tests headless one at a time, then Quorvel.exe itself end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 scripts/build-windows.sh --tests
 jobs=$(nproc)
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" scripts/with-wine.sh bash -c "
+trap stop_xvfb EXIT
+start_xvfb
+scripts/with-wine.sh bash -c "
   ctest --test-dir build/windows --output-on-failure -j$jobs -L logic &&
   ctest --test-dir build/windows --output-on-failure -L window &&
   scripts/e2e-windows.sh"

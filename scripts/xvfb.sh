@@ -3,6 +3,11 @@
 #   wait_window TITLE   prints the id of the visible window TITLE
 #   click_twips ID LEFT TOP WIDTH HEIGHT
 #                       clicks the middle of a twips rectangle of ID
+#   click_control ID NAME
+#                       clicks the middle of the main window's control NAME,
+#                       placed as window-facts.sh (in the build directory,
+#                       sourced first) says
+#   grab_window ID FILE saves the screen's area of ID into FILE
 #   stop_xvfb           stops it again
 
 start_xvfb() {
@@ -44,4 +49,17 @@ click_twips() {
   local id=$1 left=$2 top=$3 width=$4 height=$5
   xdotool mousemove --window "$id" $(((left + width / 2) / 15)) \
     $(((top + height / 2) / 15)) click 1
+}
+
+click_control() {
+  local place
+  place=${main_twips["$2"]:?"no control $2 in the main window"}
+  # shellcheck disable=SC2086
+  click_twips "$1" $place
+}
+
+grab_window() {
+  local id=$1 file=$2 X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file"
 }

@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
-# What a run does, done by hand: the same files moved with mv (never
-# replacing), the address book copied, then the size of what is left.
+# What a run does, done by hand: the files a run moves moved with mv (never
+# replacing), the ones it copies copied, then the size of what is left.
+#
+#   mv-baseline.sh PLAN DIR
+#
+# PLAN is written by scripts/bench-run.sh from a real run: the backup
+# directory's name, then one line per command: mv or cp, a tab, the
+# directory within the backup, a tab, and the files, relative to DIR.
 set -euo pipefail
-map=$(realpath "$1")
-backup=$(dirname "$map")/Tarix地图减肥备份
+set -f # the file names are split, never expanded
+map=$(realpath "$2")
+{
+  read -r name
+  mapfile -t steps
+} <"$1"
+backup=$(dirname "$map")/$name
 cd "$map"
-mkdir -p "$backup/POI_DATA" "$backup/PT_DATA" "$backup/NaviParamsFile"
-mv -n -t "$backup/POI_DATA" POI_DATA/POI*.cld POI_DATA/RDCRS*.cld
-mv -n -t "$backup/PT_DATA" PT_DATA/pt*.cld
-mv -n -t "$backup" NAVIIMG??.CLD tatotblx.pak camera.cld NAVIRDEX.CLD \
-  NAVIPOLY.CLD NAVINOTI.CLD NAVILID.CLD
-cp NaviParamsFile/AddrParams.cld "$backup/NaviParamsFile/"
+
+targets=()
+for step in "${steps[@]}"; do
+  rest=${step#*$'\t'}
+  targets+=("$backup/${rest%%$'\t'*}")
+done
+mkdir -p "${targets[@]}"
+for step in "${steps[@]}"; do
+  op=${step%%$'\t'*}
+  rest=${step#*$'\t'}
+  # shellcheck disable=SC2086
+  "$op" -n -t "$backup/${rest%%$'\t'*}" ${rest#*$'\t'}
+done
 du -sb "$map"

@@ -35,6 +35,14 @@ inline std::string provinceMapFile(std::string_view code) {
 inline std::string provinceRoadFile(std::string_view code) {
   return "RDCRS" + std::string(code) + ".cld";
 }
+// A resolution's real-scene image, the one a run moves, and its companion,
+// which is only looked for.
+inline std::string realSceneImageFile(std::string_view imageCode) {
+  return "NAVIIMG" + std::string(imageCode) + ".CLD";
+}
+inline std::string realSceneCompanionFile(std::string_view imageCode) {
+  return "NAVIIMG" + std::string(imageCode) + "S.CLD";
+}
 // A city's transit file, in PT_DATA.
 inline std::string transitFile(std::string_view transitCode) {
   return std::string(transitCode) + ".cld";

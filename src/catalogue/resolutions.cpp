@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "catalogue/install_layout.h"
+
 namespace quorvel::catalogue {
 namespace {
 
@@ -19,11 +21,11 @@ constexpr std::array<Resolution, kResolutionCount> kResolutions{{
 }  // namespace
 
 std::string Resolution::imageFile() const {
-  return "NAVIIMG" + std::string(imageCode) + ".CLD";
+  return realSceneImageFile(imageCode);
 }
 
 std::string Resolution::companionFile() const {
-  return "NAVIIMG" + std::string(imageCode) + "S.CLD";
+  return realSceneCompanionFile(imageCode);
 }
 
 std::span<const Resolution, kResolutionCount> resolutions() {

@@ -31,7 +31,7 @@ std::optional<struct stat> statEntry(int dirfd, DirEntry& entry) {
       ::fstatat(dirfd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return std::nullopt;
   }
-  entry.type = IFTODT(st.st_mode);
+  entry.type = static_cast<unsigned char>(IFTODT(st.st_mode));
   if (S_ISDIR(st.st_mode)) entry.child = DirKey{st.st_dev, st.st_ino};
   return st;
 }

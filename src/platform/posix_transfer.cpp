@@ -157,7 +157,7 @@ struct Source {
 
 }  // namespace
 
-int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+static int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
   return ::openat(dirfd, name, flags, mode);
 }
 

@@ -358,8 +358,8 @@ class WindowsFileSystem : public FileSystem {
   // UTF-8 name of one character may take three).
   bool isRootDirectory(std::string_view dir) override {
     std::size_t characters = 0;
-    for (unsigned char c : dir) {
-      if ((c & 0xC0) != 0x80) ++characters;
+    for (char c : dir) {
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
     }
     return characters < 4;
   }

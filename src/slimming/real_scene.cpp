@@ -1,7 +1,6 @@
 #include "slimming/real_scene.h"
 
-#include <string>
-
+#include "catalogue/install_layout.h"
 #include "slimming/backup_dir.h"
 
 namespace quorvel::slimming {
@@ -9,7 +8,7 @@ namespace quorvel::slimming {
 void Tsj(RunContext& run, std::string_view imageCode,
          std::int16_t resolutionIndex) {
   if (!run.form.Check2[resolutionIndex].ticked()) return;
-  MoveToBackup(run, "NAVIIMG" + std::string(imageCode) + ".CLD");
+  MoveToBackup(run, catalogue::realSceneImageFile(imageCode));
 }
 
 }  // namespace quorvel::slimming

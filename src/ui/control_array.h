@@ -14,9 +14,11 @@ namespace quorvel::ui {
 template <typename T, std::size_t N>
 class ControlArray {
  public:
-  explicit ControlArray(std::string_view name) {
+  // Every element joins window, in index order.
+  ControlArray(WindowModel& window, std::string_view name) {
     for (std::size_t i = 0; i < N; ++i) {
-      items_[i] = std::make_unique<T>(elementName(name, static_cast<int>(i)));
+      items_[i] =
+          std::make_unique<T>(window, elementName(name, static_cast<int>(i)));
     }
   }
 

@@ -1,6 +1,13 @@
 #include "ui/controls.h"
 
+#include "ui/window_model.h"
+
 namespace quorvel::ui {
+
+Control::Control(WindowModel& window, std::string name)
+    : name_(std::move(name)) {
+  window.join(*this);
+}
 
 void Control::notify() const {
   if (observer_ && *observer_) (*observer_)(*this);

@@ -16,6 +16,7 @@ struct Rgb {
 };
 
 class Control;
+class WindowModel;
 // Told of every change of a control's state, so a view can follow it.
 using ControlObserver = std::function<void(const Control&)>;
 
@@ -23,6 +24,10 @@ using ControlObserver = std::function<void(const Control&)>;
 // writes these; a view only mirrors them.
 class Control {
  public:
+  // A control of window joins its list of controls as it is made, so no
+  // control of a window can be left out of it.
+  Control(WindowModel& window, std::string name);
+  // A control of no window, for a rule tried on its own.
   explicit Control(std::string name) : name_(std::move(name)) {}
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;

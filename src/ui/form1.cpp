@@ -8,17 +8,6 @@ namespace quorvel::ui {
 Form1::Form1(platform::DesktopServices& desktop, platform::FileSystem& fs,
              HelpWindow& help)
     : desktop_(desktop), fs_(fs), help_(help) {
-  for (int i = 0; i < Check1.size(); ++i) controls_.push_back(&Check1[i]);
-  for (int i = 0; i < Check2.size(); ++i) controls_.push_back(&Check2[i]);
-  for (int i = 0; i < Check4.size(); ++i) controls_.push_back(&Check4[i]);
-  controls_.insert(
-      controls_.end(),
-      {&Check3,  &Check5,   &Check6,   &Check7,   &Check8,   &Check9,  &Check10,
-       &Check11, &Check12,  &Check13,  &Check14,  &Check15,  &Check16, &Check17,
-       &Check18, &Check19,  &Check20,  &Option1,  &Option2,  &Option3, &Label1,
-       &Label2,  &Label3,   &Label4,   &Label5,   &Label6,   &Label7,  &Label8,
-       &Label9,  &Command1, &Command2, &Command3, &Command4, &Text1,   &Text2,
-       &Frame1,  &Frame2,   &Frame3,   &Frame4,   &Picture1, &Line1,   &Line2});
   editions_.add(Option1);
   editions_.add(Option2);
   editions_.add(Option3);

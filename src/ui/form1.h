@@ -31,56 +31,57 @@ class Form1 : public WindowModel {
         HelpWindow& help);
 
   // Province map rows, real-scene rows, province transit rows.
-  ControlArray<CheckBox, 32> Check1{"Check1"};
-  ControlArray<CheckBox, 8> Check2{"Check2"};
-  ControlArray<CheckBox, 32> Check4{"Check4"};
+  ControlArray<CheckBox, 32> Check1{*this, "Check1"};
+  ControlArray<CheckBox, 8> Check2{*this, "Check2"};
+  ControlArray<CheckBox, 32> Check4{*this, "Check4"};
 
-  CheckBox Check3{"Check3"};  // association file
-  CheckBox Check5{"Check5"};  // select all transit rows
-  CheckBox Check6{"Check6"};  // speed-camera file
-  CheckBox Check7{"Check7"};  // address-book copy
-  CheckBox Check8{"Check8"};  // danger-road files
-  CheckBox Check9{"Check9"};  // small-road files
-  CheckBox Check10{"Check10"};
-  CheckBox Check11{"Check11"};
-  CheckBox Check12{"Check12"};
-  CheckBox Check13{"Check13"};
-  CheckBox Check14{"Check14"};
-  CheckBox Check15{"Check15"};
-  CheckBox Check16{"Check16"};  // transit sync and window height
-  CheckBox Check17{"Check17"};
-  CheckBox Check18{"Check18"};  // select all provinces
-  CheckBox Check19{"Check19"};
-  CheckBox Check20{"Check20"};  // use the program's own directory
+  CheckBox Check3{*this, "Check3"};  // association file
+  CheckBox Check5{*this, "Check5"};  // select all transit rows
+  CheckBox Check6{*this, "Check6"};  // speed-camera file
+  CheckBox Check7{*this, "Check7"};  // address-book copy
+  CheckBox Check8{*this, "Check8"};  // danger-road files
+  CheckBox Check9{*this, "Check9"};  // small-road files
+  CheckBox Check10{*this, "Check10"};
+  CheckBox Check11{*this, "Check11"};
+  CheckBox Check12{*this, "Check12"};
+  CheckBox Check13{*this, "Check13"};
+  CheckBox Check14{*this, "Check14"};
+  CheckBox Check15{*this, "Check15"};
+  CheckBox Check16{*this, "Check16"};  // transit sync and window height
+  CheckBox Check17{*this, "Check17"};
+  CheckBox Check18{*this, "Check18"};  // select all provinces
+  CheckBox Check19{*this, "Check19"};
+  CheckBox Check20{*this, "Check20"};  // use the program's own directory
 
-  OptionButton Option1{"Option1"};  // 普清
-  OptionButton Option2{"Option2"};  // 高清
-  OptionButton Option3{"Option3"};  // before September 2011
+  OptionButton Option1{*this, "Option1"};  // 普清
+  OptionButton Option2{*this, "Option2"};  // 高清
+  OptionButton Option3{*this, "Option3"};  // before September 2011
 
-  Label Label1{"Label1"};
-  Label Label2{"Label2"};  // home-page link
-  Label Label3{"Label3"};  // MapDir
-  Label Label4{"Label4"};
-  Label Label5{"Label5"};
-  Label Label6{"Label6"};  // BackupDir, never visible
-  Label Label7{"Label7"};
-  Label Label8{"Label8"};  // edition and size
-  Label Label9{"Label9"};  // banner
+  Label Label1{*this, "Label1"};
+  Label Label2{*this, "Label2"};  // home-page link
+  Label Label3{*this, "Label3"};  // MapDir
+  Label Label4{*this, "Label4"};
+  Label Label5{*this, "Label5"};
+  Label Label6{*this, "Label6"};  // BackupDir, never visible
+  Label Label7{*this, "Label7"};
 
-  Button Command1{"Command1"};  // survey
-  Button Command2{"Command2"};  // run
-  Button Command3{"Command3"};  // help
-  Button Command4{"Command4"};  // exit
+  Label Label8{*this, "Label8"};  // edition and size
+  Label Label9{*this, "Label9"};  // banner
 
-  TextBox Text1{"Text1"};
-  TextBox Text2{"Text2"};
-  Frame Frame1{"Frame1"};
-  Frame Frame2{"Frame2"};
-  Frame Frame3{"Frame3"};
-  Frame Frame4{"Frame4"};
-  Picture Picture1{"Picture1"};
-  Line Line1{"Line1"};
-  Line Line2{"Line2"};
+  Button Command1{*this, "Command1"};  // survey
+  Button Command2{*this, "Command2"};  // run
+  Button Command3{*this, "Command3"};  // help
+  Button Command4{*this, "Command4"};  // exit
+
+  TextBox Text1{*this, "Text1"};
+  TextBox Text2{*this, "Text2"};
+  Frame Frame1{*this, "Frame1"};
+  Frame Frame2{*this, "Frame2"};
+  Frame Frame3{*this, "Frame3"};
+  Frame Frame4{*this, "Frame4"};
+  Picture Picture1{*this, "Picture1"};
+  Line Line1{*this, "Line1"};
+  Line Line2{*this, "Line2"};
 
   // The loop index shared by the select-all rule, the inventory and the run.
   std::int16_t provinceCounter = 0;

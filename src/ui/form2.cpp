@@ -4,10 +4,7 @@
 
 namespace quorvel::ui {
 
-Form2::Form2() {
-  controls_ = {&Label5, &Label3, &Label4, &Text1, &Text2, &Command1};
-  applyDesign(form2Design());
-}
+Form2::Form2() { applyDesign(form2Design()); }
 
 void HelpWindow::show() {
   if (form_) {

@@ -15,12 +15,12 @@ class Form2 : public WindowModel {
  public:
   Form2();
 
-  Label Label5{"Label5"};
-  Label Label3{"Label3"};
-  Label Label4{"Label4"};
-  TextBox Text1{"Text1"};
-  TextBox Text2{"Text2"};
-  Button Command1{"Command1"};
+  Label Label5{*this, "Label5"};
+  Label Label3{*this, "Label3"};
+  Label Label4{*this, "Label4"};
+  TextBox Text1{*this, "Text1"};
+  TextBox Text2{*this, "Text2"};
+  Button Command1{*this, "Command1"};
 };
 
 // At most one help window: modeless, built afresh from its design each time

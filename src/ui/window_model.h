@@ -25,14 +25,17 @@ class WindowModel {
   WindowModel() = default;
   ~WindowModel() = default;
 
-  // The window's controls, in the order a view meets them.
-  std::vector<Control*> controls_;
-
   // Caption, tooltip, enabled, visible and tick of every control the design
   // names. Run before any rule is installed, so none runs.
   void applyDesign(const WindowDesign& design);
 
  private:
+  friend class Control;
+  void join(Control& control) { controls_.push_back(&control); }
+
+  // The window's controls in the order they were made: the order the
+  // window's class declares them.
+  std::vector<Control*> controls_;
   ControlObserver observer_;
 };
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "support/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "support/install_fixture.h"
 #include "support/mounts.h"
 #include "support/program_fixtures.h"
+#include "support/survey_harness.h"
 
 namespace quorvel {
 namespace {

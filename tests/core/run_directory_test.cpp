@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
 #include "support/observed_file_system.h"
+#include "support/survey_harness.h"
 
 namespace quorvel {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/survey_harness.h"
 #include "support/install_fixture.h"
+#include "support/survey_harness.h"
 
 namespace quorvel {
 namespace {

@@ -11,8 +11,8 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
-#include "support/survey_harness.h"
 #include "support/install_fixture.h"
+#include "support/survey_harness.h"
 
 namespace quorvel {
 namespace {

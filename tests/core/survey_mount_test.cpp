@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/survey_harness.h"
 #include "support/install_fixture.h"
 #include "support/mounts.h"
+#include "support/survey_harness.h"
 
 namespace quorvel {
 namespace {

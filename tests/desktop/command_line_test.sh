@@ -2,9 +2,10 @@
 # The program takes no command line: started with Qt's own options (a
 # mirrored layout, a style sheet, another platform) its window looks exactly
 # as it does without them.
-#   command_line_test.sh QUORVEL-EXECUTABLE
+#   command_line_test.sh QUORVEL-EXECUTABLE WINDOW-FACTS
 set -euo pipefail
 program=$1
+source "$2"
 source "$(dirname "$0")/../../scripts/xvfb.sh"
 
 work=$(mktemp -d)
@@ -20,15 +21,14 @@ printf '* { background: red; color: yellow; }\n' >"$work/red.qss"
 start_xvfb
 # Shoots the main window of the program started with the given arguments.
 shoot() {
-  local file=$1 id X Y WIDTH HEIGHT
+  local file=$1 id
   shift
   env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb HOME="$work" \
     XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8 "$program" "$@" &
   app=$!
-  id=$(wait_window "Tarix_Quorvel")
+  id=$(wait_window "$main_title")
   sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$file"
+  grab_window "$id" "$work/$file"
   kill "$app"
   wait "$app" 2>/dev/null || true
   app=""

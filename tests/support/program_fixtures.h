@@ -43,9 +43,10 @@ struct ProgramFixture : FakeDesktopProgram {
 };
 
 // The program with its window as a survey of mapDir leaves it: MapDir in
-// Label3 and the directory it names now recorded as surveyed, the side boxes and the run button enabled, the HD edition shown.
-// The sync box is unticked so that every tick a test sets is its own. Runs on
-// the native file system unless given another.
+// Label3 and the directory it names now recorded as surveyed, the side boxes
+// and the run button enabled, the HD edition shown. The sync box is unticked so
+// that every tick a test sets is its own. Runs on the native file system unless
+// given another.
 class ReadyProgram : public FakeDesktopProgram {
  public:
   explicit ReadyProgram(const std::string& mapDir,

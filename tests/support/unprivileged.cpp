@@ -36,7 +36,7 @@ std::optional<std::string> runUnprivileged(
   char buffer[512];
   ssize_t n;
   while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-    result.append(buffer, n);
+    result.append(buffer, std::size_t(n));
   close(fds[0]);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||

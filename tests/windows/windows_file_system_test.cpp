@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "catalogue/install_layout.h"
-#include "support/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
+#include "support/survey_harness.h"
 #include "support/wine.h"
 
 namespace quorvel {
