@@ -49,17 +49,21 @@ TEST(ExeFile, IsOneWindowProgramForX64OfAtMost20MB) {
 // of Windows: no Qt, C++ runtime or thread library beside it.
 TEST(ExeFile, ImportsOnlyWindowsOwnDlls) {
   static const std::set<std::string> windows = {
-      "advapi32.dll", "authz.dll",    "comdlg32.dll", "d2d1.dll",
-      "d3d11.dll",    "d3d12.dll",    "d3d9.dll",     "dwmapi.dll",
-      "dwrite.dll",   "dxgi.dll",     "gdi32.dll",    "imm32.dll",
-      "kernel32.dll", "mpr.dll",      "msvcrt.dll",   "netapi32.dll",
-      "ole32.dll",    "oleaut32.dll", "setupapi.dll", "shcore.dll",
-      "shell32.dll",  "shlwapi.dll",  "user32.dll",   "userenv.dll",
-      "uxtheme.dll",  "version.dll",  "winmm.dll",    "ws2_32.dll",
+      "advapi32.dll", "authz.dll",   "comdlg32.dll", "d3d11.dll",
+      "d3d9.dll",     "dwmapi.dll",  "dwrite.dll",   "dxgi.dll",
+      "gdi32.dll",    "imm32.dll",   "kernel32.dll", "msvcrt.dll",
+      "netapi32.dll", "ole32.dll",   "oleaut32.dll", "shcore.dll",
+      "shell32.dll",  "shlwapi.dll", "user32.dll",   "userenv.dll",
+      "uxtheme.dll",  "version.dll", "winmm.dll",    "ws2_32.dll",
       "wtsapi32.dll"};
+  // API sets: names the loader maps onto the system's own DLLs.
+  const auto apiSet = [](const std::string& dll) {
+    return dll.rfind("api-ms-win-", 0) == 0;
+  };
   ASSERT_FALSE(exe().importedDlls.empty());
   for (const std::string& dll : exe().importedDlls) {
-    EXPECT_TRUE(windows.count(lower(dll)) == 1) << dll << " is not Windows'";
+    EXPECT_TRUE(windows.count(lower(dll)) == 1 || apiSet(lower(dll)))
+        << dll << " is not Windows'";
   }
 }
 
