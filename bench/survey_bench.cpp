@@ -4,38 +4,25 @@
 // survey did not accept the directory.
 //
 //   survey_bench DIR
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "own_process.h"
 #include "platform/native_file_system.h"
-#include "platform/path.h"
 #include "program.h"
 #include "support/fake_desktop.h"
 
-namespace {
-
-// The directory that holds this program, where "当前目录" looks.
-std::string ownDirectory() {
-  char exe[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "/";
-  return quorvel::platform::parentOf(std::string_view(exe, std::size_t(n)));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::vector<std::string> args =
+      quorvel::bench::utf8Arguments(argc, argv);
+  if (args.size() != 1) {
     std::fputs("usage: survey_bench DIR\n", stderr);
     return 2;
   }
   quorvel::testing::FakeDesktop desktop;
-  desktop.programDir = ownDirectory();
-  desktop.browseAnswers.push_back(argv[1]);
+  desktop.programDir = quorvel::bench::ownDirectory();
+  desktop.browseAnswers.push_back(args[0]);
   auto fs = quorvel::platform::makeNativeFileSystem();
   quorvel::Program program(desktop, *fs);
   program.start();

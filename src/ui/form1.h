@@ -14,12 +14,13 @@
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form2.h"
+#include "ui/program_name.h"
 #include "ui/window_model.h"
 
 namespace quorvel::ui {
 
 // The program's name: the title of every message it shows.
-inline constexpr std::string_view kProgramName = "Quorvel";
+inline constexpr std::string_view kProgramName = QUORVEL_PROGRAM_NAME;
 
 // The main window's model: every control under its own name, the window's
 // outer height, and the window's own routines (start-up and reset, the row

@@ -2,6 +2,7 @@
 
 #include "catalogue/provinces.h"
 #include "ui/home_page.h"
+#include "ui/program_name.h"
 #include "ui/window_design.h"
 
 namespace quorvel::ui {
@@ -82,7 +83,7 @@ void addRegionBoxes(std::vector<ControlDesign>& out) {
 WindowDesign makeForm1() {
   WindowDesign w;
   w.name = "Form1";
-  w.title = "Tarix_Quorvel";
+  w.title = QUORVEL_WINDOW_TITLE;
   w.clientWidth = 9870;
   w.clientHeight = 9585;
   w.outerHeight = kTallHeightTwips;
