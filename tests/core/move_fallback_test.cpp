@@ -52,9 +52,12 @@ int fakeRenameat(int a, const char* b, int c, const char* d) {
   calls.push_back("renameat");
   return ::renameat(a, b, c, d);
 }
-const platform::MoveCalls kInjected{fakeRenameat2, fakeLinkat, fakeUnlinkat,
+const platform::MoveCalls kInjected{fakeRenameat2,
+                                    fakeLinkat,
+                                    fakeUnlinkat,
                                     fakeRenameat,
-                                    platform::systemMoveCalls().openat};
+                                    platform::systemMoveCalls().openat,
+                                    platform::systemMoveCalls().write};
 
 TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   using V = std::vector<std::string>;

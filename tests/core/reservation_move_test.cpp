@@ -1,8 +1,10 @@
 // A move on a card that refuses both RENAME_NOREPLACE and hard links (exFAT
-// through FUSE): the destination's name is reserved before the rename, and
-// another writer's file that turns up meanwhile is never replaced.
+// and FAT32 through FUSE): the destination's name is reserved before the
+// rename, another writer's file that turns up meanwhile is never replaced,
+// and what a move cut short left is finished by the next.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "platform/posix_listing_cache.h"
+#include "platform/posix_reservation.h"
 #include "platform/posix_transfer.h"
+#include "support/cut_short.h"
 #include "support/install_fixture.h"
 #include "support/mounts.h"
 
@@ -26,39 +30,93 @@ using platform::MoveResult;
 using testing::filesWithContent;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// Run just before and just after the reservation.
+// Run just before the reservation is made and just after its marker is
+// written; the child dies just before the named call.
 std::function<void()> beforeReserve;
 std::function<void()> afterReserve;
 bool refuseRename = false;  // the rename fails with EIO
+std::string cutAt;
 std::vector<std::string> calls;
 
+void called(const char* name) {
+  calls.push_back(name);
+  if (cutAt == name) testing::cutShort();
+}
+
 int hookedOpenat(int dirfd, const char* name, int flags, mode_t mode) {
-  calls.push_back("openat");
+  called("openat");
   if (beforeReserve) beforeReserve();
-  const int fd = platform::systemMoveCalls().openat(dirfd, name, flags, mode);
+  return platform::systemMoveCalls().openat(dirfd, name, flags, mode);
+}
+ssize_t hookedWrite(int fd, const void* bytes, std::size_t size) {
+  called("write");
+  const ssize_t n = ::write(fd, bytes, size);
   if (afterReserve) afterReserve();
-  return fd;
+  return n;
 }
 int hookedRenameat(int a, const char* b, int c, const char* d) {
-  calls.push_back("renameat");
+  called("renameat");
   if (refuseRename) return errno = EIO, -1;
   return ::renameat(a, b, c, d);
 }
 
-void write(const fs::path& path, const char* bytes, int flags) {
+platform::MoveCalls hookedCalls() {
+  platform::MoveCalls hooked = platform::systemMoveCalls();
+  hooked.openat = hookedOpenat;
+  hooked.write = hookedWrite;
+  hooked.renameat = hookedRenameat;
+  return hooked;
+}
+
+void write(const fs::path& path, const std::string& bytes, int flags) {
   const int fd = open(path.c_str(), O_WRONLY | flags, 0644);
   ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, bytes, strlen(bytes)), ssize_t(strlen(bytes)));
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   close(fd);
 }
 
-TEST(ReservationMove, AnotherWritersFileIsNeverReplaced) {
-  testing::ExfatCard card;
-  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
-  platform::MoveCalls hooked = platform::systemMoveCalls();
-  hooked.openat = hookedOpenat;
-  hooked.renameat = hookedRenameat;
+// Longer than the marker: on fusefat, which never truncates, it then
+// covers every byte the file had.
+const std::string kTheirs(2 * platform::kReservationMarker.size(), 't');
 
+template <typename Card>
+class ReservationMove : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!card_.mounted()) GTEST_SKIP() << card_.whyNot();
+  }
+  void TearDown() override {
+    beforeReserve = nullptr;
+    afterReserve = nullptr;
+    refuseRename = false;
+    cutAt.clear();
+  }
+
+  // A fresh install directory and backup on the card.
+  fs::path freshRoot() {
+    const fs::path root = fs::path(card_.dir()) / std::to_string(serial_++);
+    testing::build(root,
+                   {testing::withContent("NaviOne/POI_DATA/POI01.cld", "mine"),
+                    testing::dir("Backup/POI_DATA")});
+    return root;
+  }
+  MoveResult move(const fs::path& root, const platform::MoveCalls& with) {
+    calls.clear();
+    platform::ListingCache cache;
+    return platform::moveFileNoReplace(cache, (root / "NaviOne").string(),
+                                       (root / "Backup").string(),
+                                       "POI_DATA/POI01.cld", with);
+  }
+  bool reserved() const { return !calls.empty() && calls.front() == "openat"; }
+
+  Card card_;
+  int serial_ = 0;
+};
+
+using Cards = ::testing::Types<testing::ExfatCard, testing::Fat32Card>;
+TYPED_TEST_SUITE(ReservationMove, Cards);
+
+TYPED_TEST(ReservationMove, AnotherWritersFileIsNeverReplaced) {
   const struct {
     const char* what;
     std::function<void(const fs::path& destination)> interfere;
@@ -79,10 +137,21 @@ TEST(ReservationMove, AnotherWritersFileIsNeverReplaced) {
        MoveResult::Failed,
        {{"POI_DATA/poi01.CLD", "theirs"}}},
       {"the reservation written into",
-       [](const fs::path& d) { write(d, "theirs", O_TRUNC); },
+       [](const fs::path& d) { write(d, kTheirs, O_TRUNC); },
        true,
        MoveResult::Failed,
-       {{"POI_DATA/POI01.cld", "theirs"}}},
+       {{"POI_DATA/POI01.cld", kTheirs}}},
+      // FUSE gives the same entry another inode under that spelling, and
+      // a stat of ours keeps answering from its cache for a while.
+      {"the reservation written into under another spelling",
+       [](const fs::path& d) {
+         struct stat cached;
+         ASSERT_EQ(stat(d.c_str(), &cached), 0);
+         write(d.parent_path() / "poi01.CLD", kTheirs, O_CREAT | O_TRUNC);
+       },
+       true,
+       MoveResult::Failed,
+       {{"POI_DATA/POI01.cld", kTheirs}}},
       {"the reservation replaced",
        [](const fs::path& d) {
          fs::remove(d);
@@ -97,15 +166,10 @@ TEST(ReservationMove, AnotherWritersFileIsNeverReplaced) {
        MoveResult::Failed,
        {}},
   };
-  int serial = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path root = fs::path(card.dir()) / std::to_string(serial++);
-    testing::build(root,
-                   {testing::withContent("NaviOne/POI_DATA/POI01.cld", "mine"),
-                    testing::dir("Backup/POI_DATA")});
+    const fs::path root = this->freshRoot();
     const fs::path destination = root / "Backup/POI_DATA/POI01.cld";
-    const bool refuse = c.result == MoveResult::Failed && !c.interfere;
     beforeReserve = nullptr;
     afterReserve = nullptr;
     if (c.interfere) {
@@ -113,25 +177,75 @@ TEST(ReservationMove, AnotherWritersFileIsNeverReplaced) {
         c.interfere(destination);
       };
     }
-    refuseRename = refuse;
-    calls.clear();
-    platform::ListingCache cache;
+    refuseRename = c.result == MoveResult::Failed && !c.interfere;
 
-    EXPECT_EQ(platform::moveFileNoReplace(cache, (root / "NaviOne").string(),
-                                          (root / "Backup").string(),
-                                          "POI_DATA/POI01.cld", hooked),
-              c.result);
-    if (calls.empty() || calls.front() != "openat") {
-      GTEST_SKIP() << "this exFAT driver took another path: no reservation";
+    EXPECT_EQ(this->move(root, hookedCalls()), c.result);
+    if (!this->reserved()) {
+      GTEST_SKIP() << "this card's driver took another path: no reservation";
     }
     EXPECT_EQ(filesWithContent(root / "Backup"), c.backup);
     const Files mine = {{"POI_DATA/POI01.cld", "mine"}};
     EXPECT_EQ(filesWithContent(root / "NaviOne"),
               c.result == MoveResult::Moved ? Files{} : mine);
   }
-  beforeReserve = nullptr;
-  afterReserve = nullptr;
-  refuseRename = false;
+}
+
+// A move killed after reserving the name leaves the reservation, which the
+// next move recognises by its marker and replaces; a file of the name that
+// is not provably one stays, and so does the map file.
+TYPED_TEST(ReservationMove, ALaterMoveFinishesWhatAKilledOneLeft) {
+  const std::string& marker = std::string(platform::kReservationMarker);
+  const struct {
+    const char* what;
+    const char* cutAt;    // the killed move's last call, not made
+    std::string earlier;  // else: what the backup holds beforehand
+    MoveResult result;
+    Files backup;
+  } cases[] = {
+      {"killed before renaming over the reservation",
+       "renameat",
+       "",
+       MoveResult::Moved,
+       {{"POI_DATA/POI01.cld", "mine"}}},
+      // No file system makes a file and its contents in one call.
+      {"killed before the marker: an empty file, which may be anyone's",
+       "write",
+       "",
+       MoveResult::Failed,
+       {{"POI_DATA/POI01.cld", ""}}},
+      {"a file that holds the marker and more",
+       nullptr,
+       marker + "x",
+       MoveResult::Failed,
+       {{"POI_DATA/POI01.cld", marker + "x"}}},
+      {"a file that holds the start of the marker",
+       nullptr,
+       marker.substr(0, 10),
+       MoveResult::Failed,
+       {{"POI_DATA/POI01.cld", marker.substr(0, 10)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path root = this->freshRoot();
+    if (c.cutAt) {
+      cutAt = c.cutAt;
+      const int status =
+          testing::runInChild([&] { this->move(root, hookedCalls()); });
+      cutAt.clear();
+      if (status == 0) {
+        GTEST_SKIP() << "this card's driver took another path: no reservation";
+      }
+      ASSERT_EQ(status, testing::kCutShort);
+    } else {
+      write(root / "Backup/POI_DATA/POI01.cld", c.earlier, O_CREAT | O_EXCL);
+    }
+
+    EXPECT_EQ(this->move(root, hookedCalls()), c.result);
+    EXPECT_EQ(filesWithContent(root / "Backup"), c.backup);
+    const Files mine = {{"POI_DATA/POI01.cld", "mine"}};
+    EXPECT_EQ(filesWithContent(root / "NaviOne"),
+              c.result == MoveResult::Moved ? Files{} : mine);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Seeded random install directories, selections and earlier backups, with
 // second spellings of a name, hard links to files outside the card, empty
-// files already holding a destination's name and temporaries of a copy cut
-// short: after every run each file of the card is either where it was or in
-// the backup with the same bytes, the backup keeps what it had, nothing else
-// appears, nothing outside changes, and every chosen file that stayed is
-// named in the summary.
+// files already holding a destination's name, and temporaries of a copy cut
+// short beside files that only look like them: after every run each file of
+// the card is either where it was or in the backup with the same bytes, the
+// backup keeps what it had, nothing else appears, nothing outside changes,
+// and every chosen file that stayed is named in the summary.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,9 @@
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
 #include "platform/path.h"
+#ifndef _WIN32
+#include "platform/posix_copy_temporary.h"
+#endif
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 
@@ -44,6 +47,17 @@ Files readTree(const fs::path& root) {
   }
   return files;
 }
+
+// A temporary file a copy cut short left, which the next copy removes, and
+// on POSIX a file that only looks like one, which stays.
+#ifdef _WIN32
+const std::string kLeftByACopy = "NaviParamsFile/.quorvel-00c0ffee.tmp";
+const std::string kLookalike;
+#else
+const std::string kLeftByACopy =
+    "NaviParamsFile/" + platform::temporaryName(0x00c0ffee);
+const std::string kLookalike = "NaviParamsFile/.quorvel-00c0ffee.tmp";
+#endif
 
 // The provinces, cities and resolutions the trees draw from: a few of each,
 // so that ticks and files meet often.
@@ -303,8 +317,12 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
       addLevel(g, earlier, "NaviParamsFile", {"AddrParams.cld"}, 0.4,
                outside / "target", false);
       if (g.chance(0.3)) {
-        earlier.push_back(testing::Entry{
-            .path = "NaviParamsFile/.quorvel-00c0ffee.tmp", .content = "cut"});
+        earlier.push_back(
+            testing::Entry{.path = kLeftByACopy, .content = "cut"});
+      }
+      if (!kLookalike.empty() && g.chance(0.3)) {
+        earlier.push_back(
+            testing::Entry{.path = kLookalike, .content = "someone's"});
       }
       testing::build(install.backupPath(), earlier);
     }
@@ -382,7 +400,7 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
     if (copyAsked && bookSource) {
       const auto earlier = findFolded(backupBefore, book);
       expectedBackup[earlier ? *earlier : book] = mapBefore.at(*bookSource);
-      expectedBackup.erase("NaviParamsFile/.quorvel-00c0ffee.tmp");
+      expectedBackup.erase(kLeftByACopy);
     }
     EXPECT_EQ(mapAfter, expectedMap);
     EXPECT_EQ(backupAfter, expectedBackup);
