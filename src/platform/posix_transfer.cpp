@@ -158,18 +158,27 @@ bool makeNormalFile(ListingCache& cache, std::string_view dir,
   DirCursor parent(cache, dir);
   const auto match = findRegular(parent, *levels);
   if (!match || parent.fd() < 0) return false;
+  // The mode of a file with more links is that of every link, some of which
+  // may lie outside the card.
+  const auto leftAsItIs = [](const struct stat& st) {
+    return st.st_nlink != 1 || (st.st_mode & S_IWUSR);
+  };
+  struct stat st;
+  if (::fstatat(parent.fd(), match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+          0 ||
+      !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  if (leftAsItIs(st)) return true;
   // Changed through a descriptor of the file itself, opened without
   // following a link: a path would be looked up again.
   UniqueFd fd(
       ::openat(parent.fd(), match->name.c_str(),
                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat st;
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return false;
   }
-  // The mode of a file with more links is that of every link, some of which
-  // may lie outside the card.
-  if (st.st_nlink != 1 || (st.st_mode & S_IWUSR)) return true;
+  if (leftAsItIs(st)) return true;
   return ::fchmod(fd.get(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/posix_listing_cache.h"
@@ -34,7 +35,8 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 // written; the child dies just before the named call.
 std::function<void()> beforeReserve;
 std::function<void()> afterReserve;
-bool refuseRename = false;  // the rename fails with EIO
+std::function<void()> atRename;  // just before the rename
+bool refuseRename = false;       // the rename fails with EIO
 std::string cutAt;
 std::vector<std::string> calls;
 
@@ -56,6 +58,7 @@ ssize_t hookedWrite(int fd, const void* bytes, std::size_t size) {
 }
 int hookedRenameat(int a, const char* b, int c, const char* d) {
   called("renameat");
+  if (atRename) std::exchange(atRename, nullptr)();
   if (refuseRename) return errno = EIO, -1;
   return ::renameat(a, b, c, d);
 }
@@ -88,6 +91,7 @@ class ReservationMove : public ::testing::Test {
   void TearDown() override {
     beforeReserve = nullptr;
     afterReserve = nullptr;
+    atRename = nullptr;
     refuseRename = false;
     cutAt.clear();
   }
@@ -117,67 +121,69 @@ using Cards = ::testing::Types<testing::ExfatCard, testing::Fat32Card>;
 TYPED_TEST_SUITE(ReservationMove, Cards);
 
 TYPED_TEST(ReservationMove, AnotherWritersFileIsNeverReplaced) {
+  enum class When { BeforeReserving, AfterReserving, AtTheRename };
+  const auto otherSpelling = [](const fs::path& d) {
+    // FUSE gives the same entry another inode under that spelling, and a
+    // stat of ours keeps answering from its cache for a while.
+    struct stat cached;
+    ASSERT_EQ(stat(d.c_str(), &cached), 0);
+    write(d.parent_path() / "poi01.CLD", kTheirs, O_CREAT | O_TRUNC);
+  };
   const struct {
     const char* what;
-    std::function<void(const fs::path& destination)> interfere;
-    bool after;  // else before the reservation
-    MoveResult result;
-    Files backup;
+    std::function<void(const fs::path& destination)> interfere = nullptr;
+    When when = When::AfterReserving;
+    bool refuseRename = false;
+    MoveResult result = MoveResult::Failed;
+    Files backup{};
   } cases[] = {
-      {"nobody else",
-       nullptr,
-       true,
-       MoveResult::Moved,
-       {{"POI_DATA/POI01.cld", "mine"}}},
-      {"the name taken in another case before the reservation",
-       [](const fs::path& d) {
-         write(d.parent_path() / "poi01.CLD", "theirs", O_CREAT | O_EXCL);
-       },
-       false,
-       MoveResult::Failed,
-       {{"POI_DATA/poi01.CLD", "theirs"}}},
-      {"the reservation written into",
-       [](const fs::path& d) { write(d, kTheirs, O_TRUNC); },
-       true,
-       MoveResult::Failed,
-       {{"POI_DATA/POI01.cld", kTheirs}}},
-      // FUSE gives the same entry another inode under that spelling, and
-      // a stat of ours keeps answering from its cache for a while.
-      {"the reservation written into under another spelling",
-       [](const fs::path& d) {
-         struct stat cached;
-         ASSERT_EQ(stat(d.c_str(), &cached), 0);
-         write(d.parent_path() / "poi01.CLD", kTheirs, O_CREAT | O_TRUNC);
-       },
-       true,
-       MoveResult::Failed,
-       {{"POI_DATA/POI01.cld", kTheirs}}},
-      {"the reservation replaced",
-       [](const fs::path& d) {
-         fs::remove(d);
-         write(d.parent_path() / "Poi01.cld", "theirs", O_CREAT | O_EXCL);
-       },
-       true,
-       MoveResult::Failed,
-       {{"POI_DATA/Poi01.cld", "theirs"}}},
-      {"the rename refused: the reservation goes",
-       nullptr,
-       true,
-       MoveResult::Failed,
-       {}},
+      {.what = "nobody else",
+       .result = MoveResult::Moved,
+       .backup = {{"POI_DATA/POI01.cld", "mine"}}},
+      {.what = "the name taken in another case before the reservation",
+       .interfere =
+           [](const fs::path& d) {
+             write(d.parent_path() / "poi01.CLD", "theirs", O_CREAT | O_EXCL);
+           },
+       .when = When::BeforeReserving,
+       .backup = {{"POI_DATA/poi01.CLD", "theirs"}}},
+      {.what = "the reservation written into",
+       .interfere = [](const fs::path& d) { write(d, kTheirs, O_TRUNC); },
+       .backup = {{"POI_DATA/POI01.cld", kTheirs}}},
+      {.what = "the reservation written into under another spelling",
+       .interfere = otherSpelling,
+       .backup = {{"POI_DATA/POI01.cld", kTheirs}}},
+      {.what = "the reservation replaced",
+       .interfere =
+           [](const fs::path& d) {
+             fs::remove(d);
+             write(d.parent_path() / "Poi01.cld", "theirs", O_CREAT | O_EXCL);
+           },
+       .backup = {{"POI_DATA/Poi01.cld", "theirs"}}},
+      {.what = "the rename refused: the reservation goes",
+       .refuseRename = true},
+      {.what = "the rename refused, the reservation written into meanwhile "
+               "under another spelling: it stays",
+       .interfere = otherSpelling,
+       .when = When::AtTheRename,
+       .refuseRename = true,
+       .backup = {{"POI_DATA/POI01.cld", kTheirs}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path root = this->freshRoot();
     const fs::path destination = root / "Backup/POI_DATA/POI01.cld";
-    beforeReserve = nullptr;
-    afterReserve = nullptr;
-    if (c.interfere) {
-      (c.after ? afterReserve : beforeReserve) = [&] {
-        c.interfere(destination);
-      };
-    }
-    refuseRename = c.result == MoveResult::Failed && !c.interfere;
+    const auto interfere = [&] { c.interfere(destination); };
+    beforeReserve = c.interfere && c.when == When::BeforeReserving
+                        ? std::function<void()>(interfere)
+                        : nullptr;
+    afterReserve = c.interfere && c.when == When::AfterReserving
+                       ? std::function<void()>(interfere)
+                       : nullptr;
+    atRename = c.interfere && c.when == When::AtTheRename
+                   ? std::function<void()>(interfere)
+                   : nullptr;
+    refuseRename = c.refuseRename;
 
     EXPECT_EQ(this->move(root, hookedCalls()), c.result);
     if (!this->reserved()) {
@@ -194,7 +200,7 @@ TYPED_TEST(ReservationMove, AnotherWritersFileIsNeverReplaced) {
 // next move recognises by its marker and replaces; a file of the name that
 // is not provably one stays, and so does the map file.
 TYPED_TEST(ReservationMove, ALaterMoveFinishesWhatAKilledOneLeft) {
-  const std::string& marker = std::string(platform::kReservationMarker);
+  const std::string marker(platform::kReservationMarker);
   const struct {
     const char* what;
     const char* cutAt;    // the killed move's last call, not made
