@@ -102,11 +102,12 @@ class FileSystem {
   virtual bool createDirectory(std::string_view dir, std::string_view name,
                                LinkPolicy policy) = 0;
 
-  // Readies an ordinary file for its move, never through a link. On Windows
-  // it becomes a normal file (read-only, hidden, system, archive off). A
-  // file with more than one link is left as it is: its attributes are those
-  // of every link, some of which may lie outside the card. POSIX changes no
-  // mode at all: a rename needs no permission on the file itself.
+  // Readies an ordinary file for its move, never through a link: it becomes
+  // a normal file, on Windows with read-only, hidden, system and archive
+  // off, on POSIX with its owner's write permission back (changed through a
+  // descriptor of the file, never a path). A file with more than one link
+  // is left as it is: its attributes are those of every link, some of which
+  // may lie outside the card.
   virtual bool clearAttributes(std::string_view dir,
                                std::string_view relative) = 0;
 

@@ -1,5 +1,7 @@
 // The file-system services on POSIX: every level inside a base directory is
 // opened with O_NOFOLLOW and matched without regard to case.
+#include "platform/posix_file_system.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +37,8 @@ class HeldPosixDirectory : public HeldDirectory {
 
 class PosixFileSystem : public FileSystem {
  public:
+  explicit PosixFileSystem(const MoveCalls& calls) : calls_(calls) {}
+
   bool isOrdinaryFile(std::string_view dir,
                       std::string_view relative) override {
     DirCursor parent(cache_, dir);
@@ -104,20 +108,17 @@ class PosixFileSystem : public FileSystem {
 
   bool clearAttributes(std::string_view dir,
                        std::string_view relative) override {
-    // A rename needs write and search permission on the two directories,
-    // none on the file: its mode, shared by every hard link to it, stays.
-    DirCursor parent(cache_, dir);
-    return findRegular(parent, relative).has_value();
+    return makeNormalFile(cache_, dir, relative);
   }
 
   MoveResult moveNoReplace(std::string_view fromDir, std::string_view toDir,
                            std::string_view relative) override {
-    return moveFileNoReplace(cache_, fromDir, toDir, relative);
+    return moveFileNoReplace(cache_, fromDir, toDir, relative, calls_);
   }
 
   CopyResult copyReplacing(std::string_view fromDir, std::string_view toDir,
                            std::string_view relative) override {
-    return copyFileReplacing(cache_, fromDir, toDir, relative);
+    return copyFileReplacing(cache_, fromDir, toDir, relative, calls_);
   }
 
   bool isRootDirectory(std::string_view dir) override {
@@ -221,12 +222,17 @@ class PosixFileSystem : public FileSystem {
   }
 
   ListingCache cache_;
+  MoveCalls calls_;
 };
 
 }  // namespace
 
+std::unique_ptr<FileSystem> makePosixFileSystem(const MoveCalls& calls) {
+  return std::make_unique<PosixFileSystem>(calls);
+}
+
 std::unique_ptr<FileSystem> makeNativeFileSystem() {
-  return std::make_unique<PosixFileSystem>();
+  return makePosixFileSystem(systemMoveCalls());
 }
 
 }  // namespace quorvel::platform

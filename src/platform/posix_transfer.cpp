@@ -5,17 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/posix_copy_temporary.h"
 #include "platform/posix_fd.h"
 #include "platform/posix_lookup.h"
+#include "platform/posix_reservation.h"
 
 namespace quorvel::platform {
 namespace {
@@ -26,28 +25,33 @@ bool linksUnsupported(int err) {
   return err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
 }
 
-// The name to, reserved by an empty file made with O_EXCL (which a
-// case-insensitive file system applies in any letter case), is renamed over
-// only while it is still that empty file; a reservation found otherwise is
-// someone else's and stays.
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Two entries that are hard links of one regular file.
+bool linkedTogether(int dirA, const char* a, int dirB, const char* b) {
+  struct stat first;
+  struct stat second;
+  return ::fstatat(dirA, a, &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(dirB, b, &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(first.st_mode) && first.st_nlink > 1 &&
+         sameFile(first, second);
+}
+
+// The name to is reserved (see reserveName) and renamed over only while it
+// provably still is that reservation; one found otherwise is someone
+// else's and stays.
 bool renameOverReservation(const MoveCalls& calls, int fromFd, const char* from,
                            int toFd, const char* to) {
-  UniqueFd reserved(calls.openat(
-      toFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  struct stat mine;
-  if (!reserved.valid()) return false;
-  if (::fstat(reserved.get(), &mine) != 0) {
-    return false;  // cannot tell it from another's: left where it is
-  }
-  const auto stillMine = [&] {
-    struct stat now;
-    return ::fstatat(toFd, to, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(now.st_mode) && now.st_dev == mine.st_dev &&
-           now.st_ino == mine.st_ino && now.st_size == 0 && now.st_nlink == 1;
-  };
   // Kept open until the rename, so the file system keeps the same inode.
+  const std::optional<Reservation> reserved = reserveName(calls, toFd, to);
+  if (!reserved) return false;
+  const auto stillMine = [&] {
+    return holdsReservation(toFd, to, reserved->content, &reserved->identity);
+  };
   if (stillMine() && calls.renameat(fromFd, from, toFd, to) == 0) return true;
-  if (stillMine()) ::unlinkat(toFd, to, 0);
+  if (stillMine()) calls.unlinkat(toFd, to, 0);
   return false;
 }
 
@@ -58,84 +62,58 @@ bool renameWithoutFlag(const MoveCalls& calls, int fromFd, const char* from,
                        int toFd, const char* to) {
   if (calls.linkat(fromFd, from, toFd, to, 0) == 0) {
     if (calls.unlinkat(fromFd, from, 0) == 0) return true;
-    calls.unlinkat(toFd, to, 0);  // never leave the file in both places
+    // Never leave the file in both places: the link just made goes, while
+    // it still is that file.
+    if (linkedTogether(toFd, to, fromFd, from)) calls.unlinkat(toFd, to, 0);
     return false;
   }
   if (!linksUnsupported(errno)) return false;
   return renameOverReservation(calls, fromFd, from, toFd, to);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= std::size_t(n);
+enum class Leftover {
+  None,       // the name is another's: the move fails
+  Finished,   // the file was linked in both places; the source went
+  NameFreed,  // a reservation, removed: the move goes on
+};
+
+// What a move cut short (the program killed, the card pulled) left under
+// the destination's name: the file itself linked in both places, between
+// the link and the unlink, or the reservation not yet renamed over. Both
+// are finished. Anything else of the name, in any letter case, is another's.
+Leftover clearLeftover(const MoveCalls& calls, DirCursor& from,
+                       const char* source, DirCursor& to,
+                       const std::string& name) {
+  const auto named = entriesNamedNow(to.fd(), name);
+  if (!named || named->size() != 1) return Leftover::None;
+  const std::string& there = named->front();
+  if (linkedTogether(from.fd(), source, to.fd(), there.c_str())) {
+    if (calls.unlinkat(from.fd(), source, 0) != 0) return Leftover::None;
+    from.noteRemoved(source);
+    return Leftover::Finished;
   }
-  return true;
+  if (!holdsReservation(to.fd(), there, kReservationMarker) ||
+      calls.unlinkat(to.fd(), there.c_str(), 0) != 0) {
+    return Leftover::None;
+  }
+  to.noteRemoved(there);
+  return Leftover::NameFreed;
 }
 
-bool copyContents(int in, int out) {
+bool copyContents(const MoveCalls& calls, int in, int out) {
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!writeAll(out, buffer, std::size_t(n))) return false;
-  }
-}
-
-// A temporary file as createTemporary names it.
-bool isTemporaryName(std::string_view name) {
-  constexpr std::string_view kPrefix = ".quorvel-";
-  constexpr std::string_view kSuffix = ".tmp";
-  if (name.size() != kPrefix.size() + 8 + kSuffix.size() ||
-      !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
-    return false;
-  }
-  for (char c : name.substr(kPrefix.size(), 8)) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-// Temporary files a copy that was cut short (the program killed, the card
-// pulled) left in the directory: regular files only, never through a link.
-void removeLeftTemporaries(DirCursor& dir) {
-  Listing* entries = dir.listing();
-  if (!entries) return;
-  std::vector<std::string> left;
-  for (const DirEntry& e : *entries) {
-    if (isTemporaryName(e.name)) left.push_back(e.name);
-  }
-  for (const std::string& name : left) {
-    struct stat st;
-    if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode) && ::unlinkat(dir.fd(), name.c_str(), 0) == 0) {
-      dir.noteRemoved(name);
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = calls.write(out, buffer + done, std::size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
     }
   }
-}
-
-// A fresh temporary file in dirfd, named so no map name can clash with it.
-UniqueFd createTemporary(int dirfd, std::string& name) {
-  static unsigned counter = 0;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const unsigned salt = unsigned(now.tv_nsec) ^ (unsigned(::getpid()) << 16) ^
-                          (++counter * 2654435761u);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, ".quorvel-%08x.tmp", salt);
-    name = buffer;
-    UniqueFd fd(::openat(dirfd, name.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         0666));
-    if (fd.valid() || errno != EEXIST) return fd;
-  }
-  return UniqueFd();
 }
 
 // The ordinary file a move or a copy starts from, and the directory it is
@@ -155,11 +133,11 @@ struct Source {
   std::optional<DirCursor::Match> match;
 };
 
-}  // namespace
-
-static int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
   return ::openat(dirfd, name, flags, mode);
 }
+
+}  // namespace
 
 const MoveCalls& systemMoveCalls() {
   static const MoveCalls calls{
@@ -168,8 +146,40 @@ const MoveCalls& systemMoveCalls() {
       .unlinkat = ::unlinkat,
       .renameat = ::renameat,
       .openat = systemOpenat,
+      .write = ::write,
   };
   return calls;
+}
+
+bool makeNormalFile(ListingCache& cache, std::string_view dir,
+                    std::string_view relative) {
+  const auto levels = splitLevels(relative);
+  if (!levels) return false;
+  DirCursor parent(cache, dir);
+  const auto match = findRegular(parent, *levels);
+  if (!match || parent.fd() < 0) return false;
+  // The mode of a file with more links is that of every link, some of which
+  // may lie outside the card.
+  const auto leftAsItIs = [](const struct stat& st) {
+    return st.st_nlink != 1 || (st.st_mode & S_IWUSR);
+  };
+  struct stat st;
+  if (::fstatat(parent.fd(), match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+          0 ||
+      !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  if (leftAsItIs(st)) return true;
+  // Changed through a descriptor of the file itself, opened without
+  // following a link: a path would be looked up again.
+  UniqueFd fd(
+      ::openat(parent.fd(), match->name.c_str(),
+               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  if (leftAsItIs(st)) return true;
+  return ::fchmod(fd.get(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
 MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
@@ -183,16 +193,24 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
   }
   const std::string& name = source.name;
   DirCursor& from = source.dir;
+  const char* src = source.match->name.c_str();
 
   DirCursor to(cache, toDir, LinkPolicy::NotALink);
-  if (!to.descendAllButLast(*source.levels) || to.anyNamed(name)) {
-    return MoveResult::Failed;
+  if (!to.descendAllButLast(*source.levels)) return MoveResult::Failed;
+  if (to.anyNamed(name)) {
+    switch (clearLeftover(calls, from, src, to, name)) {
+      case Leftover::None:
+        return MoveResult::Failed;
+      case Leftover::Finished:
+        return MoveResult::Moved;
+      case Leftover::NameFreed:
+        break;
+    }
   }
   const int fromFd = from.fd();
   const int toFd = to.fd();
   if (fromFd < 0 || toFd < 0) return MoveResult::Failed;
 
-  const char* src = source.match->name.c_str();
   bool moved =
       calls.renameat2(fromFd, src, toFd, name.c_str(), RENAME_NOREPLACE) == 0;
   if (!moved && flagRefused(errno)) {
@@ -205,16 +223,16 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
 }
 
 CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
-                             std::string_view toDir,
-                             std::string_view relative) {
+                             std::string_view toDir, std::string_view relative,
+                             const MoveCalls& calls) {
   Source source(cache, fromDir, relative);
   if (!source.match) return CopyResult::SourceAbsent;
   const std::string& name = source.name;
   const int fromFd = source.dir.fd();
   if (fromFd < 0) return CopyResult::Failed;
-  UniqueFd in(
-      ::openat(fromFd, source.match->name.c_str(),
-               O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd in(calls.openat(
+      fromFd, source.match->name.c_str(),
+      O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
   struct stat st;
   if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return CopyResult::Failed;
@@ -236,21 +254,21 @@ CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
       old.st_dev == st.st_dev && old.st_ino == st.st_ino) {
     return CopyResult::Failed;
   }
-  removeLeftTemporaries(to);
+  removeLeftTemporaries(calls, to);
 
   std::string temporary;
-  UniqueFd out = createTemporary(toFd, temporary);
+  UniqueFd out = createTemporary(calls, toFd, temporary);
   if (!out.valid()) return CopyResult::Failed;
-  bool ok = copyContents(in.get(), out.get());
+  bool ok = copyContents(calls, in.get(), out.get());
   if (ok) {
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.get(), times);  // the copy keeps its date where it can
     ok = ::fsync(out.get()) == 0;
   }
   ok = out.close() && ok;
-  ok = ok && ::renameat(toFd, temporary.c_str(), toFd, target.c_str()) == 0;
+  ok = ok && calls.renameat(toFd, temporary.c_str(), toFd, target.c_str()) == 0;
   if (!ok) {
-    ::unlinkat(toFd, temporary.c_str(), 0);
+    calls.unlinkat(toFd, temporary.c_str(), 0);
     return CopyResult::Failed;
   }
   ::fsync(toFd);  // the rename itself; not every file system can say

@@ -175,7 +175,8 @@ TEST(WriteProtectedCard, MovesCopiesAndDirectoriesFailAndNothingChanges) {
   EXPECT_FALSE(
       fs->createDirectory(card.dir(), "Tarix地图减肥备份", kMayBeLink));
   EXPECT_FALSE(fs->createDirectory(backupDir, "PT_DATA", kMayBeLink));
-  EXPECT_TRUE(fs->clearAttributes(mapDir, "POI_DATA/POI01.cld"));
+  // Its mode cannot be given back on a card that takes no change.
+  EXPECT_FALSE(fs->clearAttributes(mapDir, "POI_DATA/POI01.cld"));
   EXPECT_TRUE(fs->isOrdinaryFile(mapDir, "POI_DATA/POI01.cld"));
 
   EXPECT_EQ(listFiles(source.path()), before);

@@ -228,27 +228,37 @@ TEST_F(FileSystemTest, MoveAcrossDevicesFailsAndCopiesNothing) {
   EXPECT_TRUE(fs::is_empty(other.dir()));
 }
 
-// A rename needs no permission on the file: its mode, which every hard link
-// to it shares, is never changed.
-TEST_F(FileSystemTest, ClearAttributesChangesNoModeAndNeverFollowsLinks) {
+// A file with one link gets its owner's write permission back and nothing
+// else; one with more links keeps the mode every link shares (one of them
+// lies outside), and nothing is ever changed through a symbolic link.
+TEST_F(FileSystemTest, ClearAttributesMakesANormalFileOfASingleLinkOnly) {
   TempDir outside;
   Entry target = file("target.cld");
   target.readOnly = true;
   testing::build(outside.path(), {target});
-  Entry readOnly = file("POI_DATA/poi01.cld");
-  readOnly.readOnly = true;
   TempDir root;
   testing::build(
       root.path(),
-      {readOnly, dir("dir.cld"),
+      {file("POI_DATA/poi01.cld"), dir("dir.cld"),
        symlink("link.cld", (outside.path() / "target.cld").string())});
   ASSERT_EQ(link((outside.path() / "target.cld").c_str(),
                  (root.path() / "hardlink.cld").c_str()),
             0);
+  const fs::path single = root.path() / "POI_DATA/poi01.cld";
 
-  EXPECT_TRUE(fs_->clearAttributes(root.str(), "poi_data/POI01.CLD"));
-  EXPECT_EQ(modeOf(root.path() / "POI_DATA/poi01.cld"), 0444u);
+  const struct {
+    mode_t before;
+    mode_t after;
+  } modes[] = {
+      {0444, 0644}, {0400, 0600}, {0555, 0755}, {0640, 0640}, {04444, 04644}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.before);
+    ASSERT_EQ(chmod(single.c_str(), m.before), 0);
+    EXPECT_TRUE(fs_->clearAttributes(root.str(), "poi_data/POI01.CLD"));
+    EXPECT_EQ(modeOf(single), m.after);
+  }
   EXPECT_TRUE(fs_->clearAttributes(root.str(), "hardlink.cld"));
+  EXPECT_EQ(modeOf(root.path() / "hardlink.cld"), 0444u);
   EXPECT_FALSE(fs_->clearAttributes(root.str(), "link.cld"));
   EXPECT_EQ(modeOf(outside.path() / "target.cld"), 0444u);
   EXPECT_FALSE(fs_->clearAttributes(root.str(), "dir.cld"));

@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/posix_listing_cache.h"
 #include "platform/posix_transfer.h"
+#include "support/cut_short.h"
 #include "support/install_fixture.h"
 
 namespace quorvel {
@@ -32,29 +34,55 @@ struct Refusals {
 };
 Refusals refusals;
 std::vector<std::string> calls;
+// Run just before the call of that name: another writer, or the end of a
+// run killed there.
+std::string hookAt;
+std::function<void()> hook;
+
+void called(const char* name) {
+  calls.push_back(name);
+  if (hook && hookAt == name) std::exchange(hook, nullptr)();
+}
 
 int fakeRenameat2(int a, const char* b, int c, const char* d, unsigned f) {
-  calls.push_back("renameat2");
+  called("renameat2");
   if (refusals.renameat2) return errno = refusals.renameat2, -1;
   return ::renameat2(a, b, c, d, f);
 }
 int fakeLinkat(int a, const char* b, int c, const char* d, int f) {
-  calls.push_back("linkat");
+  called("linkat");
   if (refusals.linkat) return errno = refusals.linkat, -1;
   return ::linkat(a, b, c, d, f);
 }
 int fakeUnlinkat(int a, const char* b, int f) {
-  calls.push_back("unlinkat");
+  called("unlinkat");
   if (std::exchange(refusals.unlinkSource, 0) != 0) return errno = EBUSY, -1;
   return ::unlinkat(a, b, f);
 }
 int fakeRenameat(int a, const char* b, int c, const char* d) {
-  calls.push_back("renameat");
+  called("renameat");
   return ::renameat(a, b, c, d);
 }
-const platform::MoveCalls kInjected{fakeRenameat2, fakeLinkat, fakeUnlinkat,
-                                    fakeRenameat,
-                                    platform::systemMoveCalls().openat};
+int fakeOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+  called("openat");
+  return ::openat(dirfd, name, flags, mode);
+}
+const platform::MoveCalls kInjected{
+    fakeRenameat2, fakeLinkat, fakeUnlinkat,
+    fakeRenameat,  fakeOpenat, platform::systemMoveCalls().write};
+
+MoveResult injectedMove(const testing::InstallFixture& fixture) {
+  calls.clear();
+  platform::ListingCache cache;
+  return platform::moveFileNoReplace(cache, fixture.mapDir(),
+                                     fixture.backupPath().string(),
+                                     "POI_DATA/POI01.cld", kInjected);
+}
+
+void writeNew(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
 
 TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   using V = std::vector<std::string>;
@@ -81,16 +109,16 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
        false,
        MoveResult::Failed,
        V{"renameat2", "linkat", "unlinkat", "unlinkat"}},
-      {"no hard links (FAT): plain rename",
+      {"no hard links (FAT): reserved, then renamed over",
        {.renameat2 = EINVAL, .linkat = EPERM},
        false,
        MoveResult::Moved,
-       V{"renameat2", "linkat", "renameat"}},
-      {"links not supported: plain rename",
+       V{"renameat2", "linkat", "openat", "renameat"}},
+      {"links not supported: reserved, then renamed over",
        {.renameat2 = EINVAL, .linkat = EOPNOTSUPP},
        false,
        MoveResult::Moved,
-       V{"renameat2", "linkat", "renameat"}},
+       V{"renameat2", "linkat", "openat", "renameat"}},
       {"name taken in another case: nothing tried",
        {.renameat2 = EINVAL, .linkat = EPERM},
        true,
@@ -122,13 +150,8 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
     }
     testing::build(fixture.backupPath(), backup);
     refusals = c.refusals;
-    calls.clear();
-    platform::ListingCache cache;
 
-    EXPECT_EQ(platform::moveFileNoReplace(cache, fixture.mapDir(),
-                                          fixture.backupPath().string(),
-                                          "POI_DATA/POI01.cld", kInjected),
-              c.result);
+    EXPECT_EQ(injectedMove(fixture), c.result);
     EXPECT_EQ(calls, c.calls);
     const bool moved = c.result == MoveResult::Moved;
     EXPECT_EQ(listFiles(fixture.mapPath()),
@@ -140,6 +163,96 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
     if (c.taken) {
       EXPECT_EQ(contentOf(fixture.backupPath() / "POI_DATA/Poi01.Cld"), "old");
     }
+  }
+}
+
+// Another writer making the name after the check that it is free, just
+// before the call that moves: on every path the move fails, the writer's
+// file stays byte for byte and so does the map file. Only the call itself
+// refuses an existing name here (no-replace rename, link, O_EXCL).
+TEST(MoveFallback, AWriterAfterTheCheckKeepsItsFile) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* what;
+    Refusals refusals;
+    const char* writerBefore;
+  } cases[] = {
+      {"no-replace rename", {}, "renameat2"},
+      {"link and unlink", {.renameat2 = EINVAL}, "linkat"},
+      {"the reservation", {.renameat2 = EINVAL, .linkat = EPERM}, "openat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::InstallFixture fixture(
+        {Entry{.path = "POI_DATA/POI01.cld", .content = "map"}});
+    testing::build(fixture.backupPath(), {testing::dir("POI_DATA")});
+    const fs::path taken = fixture.backupPath() / "POI_DATA/POI01.cld";
+    refusals = c.refusals;
+    hookAt = c.writerBefore;
+    hook = [&] { writeNew(taken, "their own bytes"); };
+
+    EXPECT_EQ(injectedMove(fixture), MoveResult::Failed);
+    EXPECT_EQ(hook, nullptr) << "the writer never came";
+    EXPECT_EQ(testing::filesWithContent(fixture.mapPath()),
+              (Files{{"POI_DATA/POI01.cld", "map"}}));
+    EXPECT_EQ(testing::filesWithContent(fixture.backupPath()),
+              (Files{{"POI_DATA/POI01.cld", "their own bytes"}}));
+  }
+  hook = nullptr;
+}
+
+// A move killed between the link and the unlink leaves the file linked in
+// both places; the next move takes the source's link away and is done. A
+// file of the name that is not the same file stays, as does the source.
+TEST(MoveFallback, ALaterMoveFinishesAFileLeftLinkedInBothPlaces) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* what;
+    std::function<void(const testing::InstallFixture&)> before;
+    MoveResult result;
+    Files map;
+    Files backup;
+  } cases[] = {
+      {"killed between the link and the unlink",
+       [](const testing::InstallFixture& fixture) {
+         refusals = {.renameat2 = EINVAL};
+         hookAt = "unlinkat";
+         hook = testing::cutShort;
+         EXPECT_EQ(testing::runInChild([&] { injectedMove(fixture); }),
+                   testing::kCutShort);
+         hook = nullptr;
+       },
+       MoveResult::Moved,
+       {{"POI_DATA/POI02.cld", "other"}},
+       {{"POI_DATA/POI01.cld", "map"}}},
+      {"a copy with the same bytes",
+       [](const testing::InstallFixture& fixture) {
+         writeNew(fixture.backupPath() / "POI_DATA/POI01.cld", "map");
+       },
+       MoveResult::Failed,
+       {{"POI_DATA/POI01.cld", "map"}, {"POI_DATA/POI02.cld", "other"}},
+       {{"POI_DATA/POI01.cld", "map"}}},
+      {"a link of another file of the card",
+       [](const testing::InstallFixture& fixture) {
+         fs::create_hard_link(fixture.mapPath() / "POI_DATA/POI02.cld",
+                              fixture.backupPath() / "POI_DATA/POI01.cld");
+       },
+       MoveResult::Failed,
+       {{"POI_DATA/POI01.cld", "map"}, {"POI_DATA/POI02.cld", "other"}},
+       {{"POI_DATA/POI01.cld", "other"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::InstallFixture fixture(
+        {Entry{.path = "POI_DATA/POI01.cld", .content = "map"},
+         Entry{.path = "POI_DATA/POI02.cld", .content = "other"}});
+    testing::build(fixture.backupPath(), {testing::dir("POI_DATA")});
+    c.before(fixture);
+    refusals = {};
+
+    EXPECT_EQ(injectedMove(fixture), c.result);
+    EXPECT_EQ(testing::filesWithContent(fixture.mapPath()), c.map);
+    EXPECT_EQ(testing::filesWithContent(fixture.backupPath()), c.backup);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/native_file_system.h"
+#include "platform/posix_copy_temporary.h"
 #include "support/install_fixture.h"
 #include "support/mounts.h"
 #include "support/program_fixtures.h"
@@ -73,32 +74,46 @@ TEST(OddValues, SizeTotalsSaturate) {
             std::numeric_limits<std::uint64_t>::max());
 }
 
-// Only regular files named as the copy names its temporaries go, and only
-// from the directory the copy writes to.
+// Only what a copy cut short provably left goes: a regular file with one
+// link, named as a copy names its temporaries, in the directory the copy
+// writes to. A file that merely looks like one stays.
 TEST(OddValues, TemporariesOfAnInterruptedCopyGoWithTheNextCopy) {
   testing::InstallFixture install(
       {withContent("NaviParamsFile/AddrParams.cld", "book")});
   testing::TempDir outside;
-  testing::build(outside.path(), {withContent("kept", "x")});
+  testing::build(outside.path(),
+                 {withContent("kept", "x"), withContent("linked", "a link's")});
+  const std::string left = platform::temporaryName(0x0badc0de);
+  const std::string linked = platform::temporaryName(0x1badc0de);
+  const std::string elsewhere = platform::temporaryName(0x12345678);
+  const std::string pointing = platform::temporaryName(0x87654321);
   testing::build(
       install.backupPath(),
-      {withContent("NaviParamsFile/.quorvel-0badc0de.tmp", "half a book"),
+      {withContent("NaviParamsFile/" + left, "half a book"),
+       withContent("NaviParamsFile/.quorvel-0badc0de.tmp", "someone's"),
+       withContent("NaviParamsFile/.quorvel-0badc0de00000000.tmp", "a guess"),
        withContent("NaviParamsFile/.quorvel-notmine!.tmp", "someone's"),
-       withContent(".quorvel-12345678.tmp", "elsewhere"),
-       testing::symlink("NaviParamsFile/.quorvel-87654321.tmp",
+       withContent(elsewhere, "elsewhere"),
+       testing::symlink("NaviParamsFile/" + pointing,
                         (outside.path() / "kept").string())});
+  fs::create_hard_link(outside.path() / "linked",
+                       install.backupPath() / "NaviParamsFile" / linked);
   testing::ReadyProgram program(install.mapDir());
   program.form().Check7.setValue(1);
   program.run();
 
   EXPECT_EQ(filesWithContent(install.backupPath()),
             (std::vector<std::pair<std::string, std::string>>{
-                {".quorvel-12345678.tmp", "elsewhere"},
+                {elsewhere, "elsewhere"},
+                {"NaviParamsFile/.quorvel-0badc0de.tmp", "someone's"},
+                {"NaviParamsFile/.quorvel-0badc0de00000000.tmp", "a guess"},
+                {"NaviParamsFile/" + linked, "a link's"},
                 {"NaviParamsFile/.quorvel-notmine!.tmp", "someone's"},
                 {"NaviParamsFile/AddrParams.cld", "book"}}));
-  EXPECT_TRUE(fs::is_symlink(install.backupPath() /
-                             "NaviParamsFile/.quorvel-87654321.tmp"));
+  EXPECT_TRUE(
+      fs::is_symlink(install.backupPath() / "NaviParamsFile" / pointing));
   EXPECT_EQ(testing::contentOf(outside.path() / "kept"), "x");
+  EXPECT_EQ(testing::contentOf(outside.path() / "linked"), "a link's");
 }
 
 }  // namespace

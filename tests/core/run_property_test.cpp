@@ -1,10 +1,10 @@
 // Seeded random install directories, selections and earlier backups, with
 // second spellings of a name, hard links to files outside the card, empty
-// files already holding a destination's name and temporaries of a copy cut
-// short: after every run each file of the card is either where it was or in
-// the backup with the same bytes, the backup keeps what it had, nothing else
-// appears, nothing outside changes, and every chosen file that stayed is
-// named in the summary.
+// files already holding a destination's name, and temporaries of a copy cut
+// short beside files that only look like them: after every run each file of
+// the card is either where it was or in the backup with the same bytes, the
+// backup keeps what it had, nothing else appears, nothing outside changes,
+// and every chosen file that stayed is named in the summary.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,15 @@
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
 #include "platform/path.h"
+#ifndef _WIN32
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "platform/posix_copy_temporary.h"
+#include "platform/posix_file_system.h"
+#include "support/cut_short.h"
+#endif
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 
@@ -44,6 +53,17 @@ Files readTree(const fs::path& root) {
   }
   return files;
 }
+
+// A temporary file a copy cut short left, which the next copy removes, and
+// on POSIX a file that only looks like one, which stays.
+#ifdef _WIN32
+const std::string kLeftByACopy = "NaviParamsFile/.quorvel-00c0ffee.tmp";
+const std::string kLookalike;
+#else
+const std::string kLeftByACopy =
+    "NaviParamsFile/" + platform::temporaryName(0x00c0ffee);
+const std::string kLookalike = "NaviParamsFile/.quorvel-00c0ffee.tmp";
+#endif
 
 // The provinces, cities and resolutions the trees draw from: a few of each,
 // so that ticks and files meet often.
@@ -240,82 +260,45 @@ std::optional<std::string> findFolded(const Files& files,
   return std::nullopt;
 }
 
-bool anyEntryFolded(const fs::path& root, const std::string& relative) {
-  const fs::path rel(relative);
+// Every entry under root, of any kind, by its relative name folded.
+std::set<std::string> allEntriesFolded(const fs::path& root) {
+  std::set<std::string> names;
   std::error_code ec;
-  const fs::path dir = root / rel.parent_path();
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    if (folded(e.path().filename().string()) ==
-        folded(rel.filename().string())) {
-      return true;
-    }
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::string name = testing::utf8(it->path().lexically_relative(root));
+    std::replace(name.begin(), name.end(), platform::kSeparator, '/');
+    names.insert(folded(name));
   }
-  return false;
+  return names;
 }
 
-TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
-  constexpr std::uint32_t kSeed = 20111020;
-  constexpr int kIterations = 200;
-  Generator g(kSeed);
-  const std::string book = "NaviParamsFile/AddrParams.cld";
+const std::string kBook = "NaviParamsFile/AddrParams.cld";
 
-  for (int iteration = 0; iteration < kIterations; ++iteration) {
-    SCOPED_TRACE("seed " + std::to_string(kSeed) + ", iteration " +
-                 std::to_string(iteration));
-    testing::InstallFixture install({});
-    const fs::path outside = testing::u8path(install.parent()) / "outside";
-    testing::build(outside, {testing::Entry{.path = "target", .content = "x"}});
+// The ticks and the edition of one run.
+struct Selection {
+  int option = 0;  // 0: Option1, 1: Option2, else Option3
+  std::vector<std::int16_t> maps;
+  std::vector<std::int16_t> transit;
+  std::vector<std::int16_t> resolutions;
+  std::vector<bool> sideBoxes;  // Check3, Check6, Check7, Check8, Check9
 
-    std::vector<testing::Entry> card;
-    const std::string poiDir = g.respelled("POI_DATA");
-    const std::string ptDir = g.respelled("PT_DATA");
-    addLevel(g, card, "", rootNames(), 0.5, outside / "target", true, true);
-    addLevel(g, card, poiDir, poiNames(), 0.5, outside / "target", true, true);
-    addLevel(g, card, ptDir, ptNames(), 0.5, outside / "target", true, true);
-    addLevel(g, card, g.respelled("NaviParamsFile"), {"AddrParams.cld"}, 0.7,
-             outside / "target");
-    testing::build(install.mapPath(), card);
-    // Some files of the card are hard links to read-only files outside it.
-    std::vector<fs::path> linkedOutside;
-    for (const testing::Entry& e : card) {
-      if (e.kind != testing::Entry::Kind::File || !g.chance(0.1)) continue;
-      const fs::path there =
-          outside / ("linked" + std::to_string(linkedOutside.size()));
-      testing::build(outside,
-                     {testing::Entry{.path = testing::utf8(there.filename()),
-                                     .content = e.content,
-                                     .readOnly = true}});
-      const fs::path here = install.mapPath() / testing::u8path(e.path);
-      // Windows removes no read-only file.
-      fs::permissions(here, fs::perms::owner_write, fs::perm_options::add);
-      fs::remove(here);
-      fs::create_hard_link(there, here);
-      linkedOutside.push_back(there);
+  static Selection pick(Generator& g) {
+    Selection s;
+    s.option = g.pick(3);
+    for (std::int16_t p : kProvinces) {
+      if (g.chance(0.4)) s.maps.push_back(p);
+      if (g.chance(0.4)) s.transit.push_back(p);
     }
-
-    // An earlier backup, when there is one, under the run's own directory
-    // names and with files in any spelling.
-    if (g.chance(0.6)) {
-      std::vector<testing::Entry> earlier;
-      addLevel(g, earlier, "", rootNames(), 0.2, outside / "target");
-      addLevel(g, earlier, "POI_DATA", poiNames(), 0.2, outside / "target");
-      addLevel(g, earlier, "PT_DATA", ptNames(), 0.2, outside / "target");
-      addLevel(g, earlier, "NaviParamsFile", {"AddrParams.cld"}, 0.4,
-               outside / "target", false);
-      if (g.chance(0.3)) {
-        earlier.push_back(testing::Entry{
-            .path = "NaviParamsFile/.quorvel-00c0ffee.tmp", .content = "cut"});
-      }
-      testing::build(install.backupPath(), earlier);
+    for (std::int16_t r : kResolutionRows) {
+      if (g.chance(0.4)) s.resolutions.push_back(r);
     }
+    for (int i = 0; i < 5; ++i) s.sideBoxes.push_back(g.chance(0.4));
+    return s;
+  }
 
-    const Files mapBefore = readTree(install.mapPath());
-    const Files backupBefore = readTree(install.backupPath());
-    const Files outsideBefore = readTree(outside);
-
-    testing::ReadyProgram program(install.mapDir());
-    ui::Form1& f = program.form();
-    switch (g.pick(3)) {
+  void applyTo(ui::Form1& f) const {
+    switch (option) {
       case 0:
         f.Option1.select();
         break;
@@ -325,86 +308,197 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
       default:
         f.Option3.select();
     }
-    for (std::int16_t p : kProvinces) {
-      if (g.chance(0.4)) f.Check1[p].setValue(1);
-      if (g.chance(0.4)) f.Check4[p].setValue(1);
+    for (std::int16_t p : maps) f.Check1[p].setValue(1);
+    for (std::int16_t p : transit) f.Check4[p].setValue(1);
+    for (std::int16_t r : resolutions) f.Check2[r].setValue(1);
+    ui::CheckBox* boxes[] = {&f.Check3, &f.Check6, &f.Check7, &f.Check8,
+                             &f.Check9};
+    for (std::size_t i = 0; i < sideBoxes.size(); ++i) {
+      if (sideBoxes[i]) boxes[i]->setValue(1);
     }
-    for (std::int16_t r : kResolutionRows) {
-      if (g.chance(0.4)) f.Check2[r].setValue(1);
-    }
-    for (ui::CheckBox* box :
-         {&f.Check3, &f.Check6, &f.Check7, &f.Check8, &f.Check9}) {
-      if (g.chance(0.4)) box->setValue(1);
-    }
-    const std::vector<std::string> asked = askedFor(f);
-    const bool copyAsked = f.Check7.ticked();
+  }
+};
 
-    // Which asked files are there, and which of them have a free name. Of
-    // two spellings the run's own moves; the other stays, named as stored.
-    std::vector<std::string> shouldMove;
-    std::set<std::string> shouldStay;  // named in the summary
-    std::map<std::string, std::string> sourceOf;
+// One random case: a card with its odd entries, files linked to read-only
+// files outside it, an earlier backup, and what the run is asked to do.
+struct Trial {
+  explicit Trial(Generator& g);
+
+  testing::InstallFixture install{{}};
+  fs::path outside;
+  std::vector<fs::path> linkedOutside;
+  Files mapBefore;
+  Files backupBefore;
+  Files outsideBefore;
+  std::set<std::string> takenBefore;  // in the backup, folded
+  Selection selection;
+};
+
+Trial::Trial(Generator& g)
+    : outside(testing::u8path(install.parent()) / "outside") {
+  testing::build(outside, {testing::Entry{.path = "target", .content = "x"}});
+
+  std::vector<testing::Entry> card;
+  const std::string poiDir = g.respelled("POI_DATA");
+  const std::string ptDir = g.respelled("PT_DATA");
+  addLevel(g, card, "", rootNames(), 0.5, outside / "target", true, true);
+  addLevel(g, card, poiDir, poiNames(), 0.5, outside / "target", true, true);
+  addLevel(g, card, ptDir, ptNames(), 0.5, outside / "target", true, true);
+  addLevel(g, card, g.respelled("NaviParamsFile"), {"AddrParams.cld"}, 0.7,
+           outside / "target");
+  testing::build(install.mapPath(), card);
+  // Some files of the card are hard links to read-only files outside it.
+  for (const testing::Entry& e : card) {
+    if (e.kind != testing::Entry::Kind::File || !g.chance(0.1)) continue;
+    const fs::path there =
+        outside / ("linked" + std::to_string(linkedOutside.size()));
+    testing::build(outside,
+                   {testing::Entry{.path = testing::utf8(there.filename()),
+                                   .content = e.content,
+                                   .readOnly = true}});
+    const fs::path here = install.mapPath() / testing::u8path(e.path);
+    // Windows removes no read-only file.
+    fs::permissions(here, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(here);
+    fs::create_hard_link(there, here);
+    linkedOutside.push_back(there);
+  }
+
+  // An earlier backup, when there is one, under the run's own directory
+  // names and with files in any spelling.
+  if (g.chance(0.6)) {
+    std::vector<testing::Entry> earlier;
+    addLevel(g, earlier, "", rootNames(), 0.2, outside / "target");
+    addLevel(g, earlier, "POI_DATA", poiNames(), 0.2, outside / "target");
+    addLevel(g, earlier, "PT_DATA", ptNames(), 0.2, outside / "target");
+    addLevel(g, earlier, "NaviParamsFile", {"AddrParams.cld"}, 0.4,
+             outside / "target", false);
+    if (g.chance(0.3)) {
+      earlier.push_back(testing::Entry{.path = kLeftByACopy, .content = "cut"});
+    }
+    if (!kLookalike.empty() && g.chance(0.3)) {
+      earlier.push_back(
+          testing::Entry{.path = kLookalike, .content = "someone's"});
+    }
+    testing::build(install.backupPath(), earlier);
+  }
+
+  mapBefore = readTree(install.mapPath());
+  backupBefore = readTree(install.backupPath());
+  outsideBefore = readTree(outside);
+  takenBefore = allEntriesFolded(install.backupPath());
+  selection = Selection::pick(g);
+}
+
+// Runs program, whose window holds the trial's selection, and checks the
+// property against the card as the trial made it. blocked, when given, is
+// a name the backup holds an empty file under that the trial did not put
+// there: the file of that name stays, and so does the empty file. Unless
+// namesAsOneRun, the summary is checked for what stayed, not for how one
+// complete run would have spelled it.
+void runAndCheck(const Trial& t, testing::ReadyProgram& program,
+                 const std::optional<std::string>& blocked = std::nullopt,
+                 bool namesAsOneRun = true) {
+  ui::Form1& f = program.form();
+  const std::vector<std::string> asked = askedFor(f);
+  const bool copyAsked = f.Check7.ticked();
+
+  // Which asked files are there, and which of them have a free name. Of
+  // two spellings the run's own moves; the other stays, named as stored.
+  std::vector<std::string> shouldMove;
+  std::set<std::string> shouldStay;  // named in the summary
+  std::map<std::string, std::string> sourceOf;
+  for (const std::string& name : asked) {
+    std::vector<std::string> sources = allFolded(t.mapBefore, name);
+    if (sources.empty()) continue;
+    const auto last = [](const std::string& path) {
+      return fs::path(path).filename().string();
+    };
+    const auto exact = std::find_if(
+        sources.begin(), sources.end(),
+        [&](const auto& path) { return last(path) == last(name); });
+    if (exact != sources.end()) std::iter_swap(sources.begin(), exact);
+    ASSERT_TRUE(sources.size() == 1 || last(sources.front()) == last(name));
+    sourceOf[name] = sources.front();
+    if (t.takenBefore.count(folded(name)) || blocked == name) {
+      shouldStay.insert(name);
+    } else {
+      shouldMove.push_back(name);
+    }
+    shouldStay.insert(sources.begin() + 1, sources.end());
+  }
+
+  program.run();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+
+  const Files mapAfter = readTree(t.install.mapPath());
+  const Files backupAfter = readTree(t.install.backupPath());
+
+  // The card: exactly the movable asked files have gone, to the backup
+  // under the run's spelling, with their bytes.
+  Files expectedMap = t.mapBefore;
+  Files expectedBackup = t.backupBefore;
+  for (const std::string& name : shouldMove) {
+    expectedBackup[name] = t.mapBefore.at(sourceOf[name]);
+    expectedMap.erase(sourceOf[name]);
+  }
+  if (blocked) expectedBackup[*blocked] = "";
+  const auto bookSource = findFolded(t.mapBefore, kBook);
+  if (copyAsked && bookSource) {
+    const auto earlier = findFolded(t.backupBefore, kBook);
+    expectedBackup[earlier ? *earlier : kBook] = t.mapBefore.at(*bookSource);
+    expectedBackup.erase(kLeftByACopy);
+  }
+  EXPECT_EQ(mapAfter, expectedMap);
+  EXPECT_EQ(backupAfter, expectedBackup);
+  EXPECT_EQ(readTree(t.outside), t.outsideBefore);
+  EXPECT_EQ(testing::contentOf(t.outside / "target"), "x");
+  for (const fs::path& there : t.linkedOutside) {
+    EXPECT_EQ(fs::status(there).permissions(), fs::perms(0444)) << there;
+  }
+
+  // The summary names what stayed behind, and nothing else.
+  std::size_t counted = 0;
+  const std::vector<std::string> named =
+      namedInSummary(program.summary(), &counted);
+  if (!namesAsOneRun) {
+    // After a run cut short, the file a move failed for may be named as
+    // asked or as stored: each that stayed once, and nothing else.
+    std::map<std::string, std::size_t> stayed;  // by folded name
+    std::size_t stayedCount = 0;
     for (const std::string& name : asked) {
-      std::vector<std::string> sources = allFolded(mapBefore, name);
-      if (sources.empty()) continue;
-      const auto last = [](const std::string& path) {
-        return fs::path(path).filename().string();
-      };
-      const auto exact = std::find_if(
-          sources.begin(), sources.end(),
-          [&](const auto& path) { return last(path) == last(name); });
-      if (exact != sources.end()) std::iter_swap(sources.begin(), exact);
-      ASSERT_TRUE(sources.size() == 1 || last(sources.front()) == last(name));
-      sourceOf[name] = sources.front();
-      if (anyEntryFolded(install.backupPath(), name)) {
-        shouldStay.insert(name);
-      } else {
-        shouldMove.push_back(name);
-      }
-      shouldStay.insert(sources.begin() + 1, sources.end());
+      const std::size_t n = allFolded(mapAfter, name).size();
+      if (n > 0 && stayed.emplace(folded(name), n).second) stayedCount += n;
     }
-
-    program.run();
-    ASSERT_EQ(program.desktop.messages.size(), 1u);
-
-    const Files mapAfter = readTree(install.mapPath());
-    const Files backupAfter = readTree(install.backupPath());
-
-    // The card: exactly the movable asked files have gone, to the backup
-    // under the run's spelling, with their bytes.
-    Files expectedMap = mapBefore;
-    Files expectedBackup = backupBefore;
-    for (const std::string& name : shouldMove) {
-      expectedBackup[name] = mapBefore.at(sourceOf[name]);
-      expectedMap.erase(sourceOf[name]);
-    }
-    const auto bookSource = findFolded(mapBefore, book);
-    if (copyAsked && bookSource) {
-      const auto earlier = findFolded(backupBefore, book);
-      expectedBackup[earlier ? *earlier : book] = mapBefore.at(*bookSource);
-      expectedBackup.erase("NaviParamsFile/.quorvel-00c0ffee.tmp");
-    }
-    EXPECT_EQ(mapAfter, expectedMap);
-    EXPECT_EQ(backupAfter, expectedBackup);
-    EXPECT_EQ(readTree(outside), outsideBefore);
-    EXPECT_EQ(testing::contentOf(outside / "target"), "x");
-    for (const fs::path& there : linkedOutside) {
-      EXPECT_EQ(fs::status(there).permissions(), fs::perms(0444)) << there;
-    }
-
-    // The summary names what stayed behind, and nothing else.
-    std::size_t counted = 0;
-    const std::vector<std::string> named =
-        namedInSummary(program.summary(), &counted);
-    std::set<std::string> expectedNamed = shouldStay;
-    EXPECT_EQ(counted, expectedNamed.size());
-    for (const std::string& n : named) {
-      EXPECT_TRUE(expectedNamed.count(n)) << "named but moved or absent: " << n;
-    }
+    std::map<std::string, std::size_t> namedBy;
+    for (const std::string& n : named) ++namedBy[folded(n)];
+    EXPECT_EQ(counted, stayedCount);
     if (counted <= 20) {
-      EXPECT_EQ(std::set<std::string>(named.begin(), named.end()),
-                expectedNamed);
+      EXPECT_EQ(namedBy, stayed);
     }
+    return;
+  }
+  EXPECT_EQ(counted, shouldStay.size());
+  for (const std::string& n : named) {
+    EXPECT_TRUE(shouldStay.count(n)) << "named but moved or absent: " << n;
+  }
+  if (counted <= 20) {
+    EXPECT_EQ(std::set<std::string>(named.begin(), named.end()), shouldStay);
+  }
+}
+
+TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
+  constexpr std::uint32_t kSeed = 20111020;
+  constexpr int kIterations = 200;
+  Generator g(kSeed);
+
+  for (int iteration = 0; iteration < kIterations; ++iteration) {
+    SCOPED_TRACE("seed " + std::to_string(kSeed) + ", iteration " +
+                 std::to_string(iteration));
+    const Trial trial(g);
+    testing::ReadyProgram program(trial.install.mapDir());
+    trial.selection.applyTo(program.form());
+    runAndCheck(trial, program);
     if (HasFailure()) break;
   }
   if (!testing::fileLinksFaithful()) {
@@ -412,6 +506,139 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
                  << testing::linkGap({testing::symlink("link", "file")});
   }
 }
+
+#ifndef _WIN32
+// A run cut short at a system call of its moves and copies, as when the
+// program is killed or the card pulled there, on each path a move can take:
+// the next, complete run leaves the card as one complete run would have.
+
+// What the cut run's calls do: refuse as a file system may, count, and end
+// the child at the chosen call before it is made.
+struct CutCalls {
+  int renameat2 = 0;  // errno, or 0 to pass the call on
+  int linkat = 0;
+  long cutAt = 0;  // 0: never
+  long made = 0;
+  bool logging = false;
+  // For each call, what it makes: the path an openat creates, else "".
+  std::vector<std::pair<std::string, std::string>> log{};
+};
+CutCalls cut;
+
+std::string pathOf(int dirfd, const char* name) {
+  char buffer[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(dirfd);
+  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
+  if (n <= 0) return name;
+  return std::string(buffer, std::size_t(n)) + "/" + name;
+}
+
+void step(const char* call, std::string creates = {}) {
+  if (++cut.made == cut.cutAt) testing::cutShort();
+  if (cut.logging) cut.log.emplace_back(call, std::move(creates));
+}
+
+int cutRenameat2(int a, const char* b, int c, const char* d, unsigned f) {
+  step("renameat2");
+  if (cut.renameat2) return errno = cut.renameat2, -1;
+  return ::renameat2(a, b, c, d, f);
+}
+int cutLinkat(int a, const char* b, int c, const char* d, int f) {
+  step("linkat");
+  if (cut.linkat) return errno = cut.linkat, -1;
+  return ::linkat(a, b, c, d, f);
+}
+int cutUnlinkat(int a, const char* b, int f) {
+  step("unlinkat");
+  return ::unlinkat(a, b, f);
+}
+int cutRenameat(int a, const char* b, int c, const char* d) {
+  step("renameat");
+  return ::renameat(a, b, c, d);
+}
+int cutOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+  step("openat", (flags & O_CREAT) ? pathOf(dirfd, name) : std::string());
+  return ::openat(dirfd, name, flags, mode);
+}
+ssize_t cutWrite(int fd, const void* bytes, std::size_t size) {
+  step("write");
+  return ::write(fd, bytes, size);
+}
+const platform::MoveCalls kCutCalls{cutRenameat2, cutLinkat, cutUnlinkat,
+                                    cutRenameat,  cutOpenat, cutWrite};
+
+// The run on the card's file system as cut sets it.
+void runOnCutCalls(const Trial& t) {
+  const auto fs = platform::makePosixFileSystem(kCutCalls);
+  testing::ReadyProgram program(t.install.mapDir(), fs.get());
+  t.selection.applyTo(program.form());
+  program.run();
+}
+
+TEST(RunProperty, ARunCutShortAtAnyCallIsFinishedByTheNext) {
+  constexpr std::uint32_t kSeed = 20260101;
+  constexpr int kIterations = 120;
+  const struct {
+    const char* name;
+    int renameat2;
+    int linkat;
+  } paths[] = {{"no-replace rename", 0, 0},
+               {"link and unlink", EINVAL, 0},
+               {"reservation", EINVAL, EPERM}};
+  std::set<std::string> cutBefore;  // every kind of call some run was cut at
+
+  for (int iteration = 0; iteration < kIterations; ++iteration) {
+    const auto& path = paths[iteration % 3];
+    SCOPED_TRACE("seed " + std::to_string(kSeed) + ", iteration " +
+                 std::to_string(iteration) + ", " + path.name);
+    cut = CutCalls{.renameat2 = path.renameat2, .linkat = path.linkat};
+
+    // The calls a complete run makes, on a card made the same way.
+    std::string countedBackup;
+    {
+      Generator g(kSeed + std::uint32_t(iteration));
+      const Trial counted(g);
+      countedBackup = counted.install.backupPath().string() + "/";
+      cut.logging = true;
+      runOnCutCalls(counted);
+      cut.logging = false;
+    }
+    if (cut.log.empty()) continue;  // nothing asked for is there
+    Generator g(kSeed + std::uint32_t(iteration));
+    const Trial trial(g);
+    const long at = 1 + long(g.pick(int(cut.log.size())));
+    const auto& [call, unused] = cut.log[std::size_t(at - 1)];
+    cutBefore.insert(call);
+    SCOPED_TRACE("cut before call " + std::to_string(at) + ", " + call);
+
+    cut.made = 0;
+    cut.cutAt = at;
+    ASSERT_EQ(testing::runInChild([&] { runOnCutCalls(trial); }),
+              testing::kCutShort);
+    cut.made = 0;
+    cut.cutAt = 0;
+
+    // Cut between making a reservation and writing its marker, the run
+    // leaves an empty file that no later run can tell from anyone's.
+    std::optional<std::string> blocked;
+    if (call == "write" && at > 1) {
+      const std::string& made = cut.log[std::size_t(at - 2)].second;
+      if (made.starts_with(countedBackup) && !made.ends_with(".tmp")) {
+        blocked = made.substr(countedBackup.size());
+      }
+    }
+
+    const auto fs = platform::makePosixFileSystem(kCutCalls);
+    testing::ReadyProgram program(trial.install.mapDir(), fs.get());
+    trial.selection.applyTo(program.form());
+    runAndCheck(trial, program, blocked, false);
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(cutBefore,
+            (std::set<std::string>{"linkat", "openat", "renameat", "renameat2",
+                                   "unlinkat", "write"}));
+}
+#endif
 
 }  // namespace
 }  // namespace quorvel

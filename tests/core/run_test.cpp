@@ -430,7 +430,7 @@ TEST(Run, BackupDirectoryLiesBesideTheInstallDirectoryWhateverItsName) {
 }
 
 // Moved with its mode: the mode of a file is that of every hard link to it.
-TEST(Run, ReadOnlyFileIsMovedAsItIs) {
+TEST(Run, ReadOnlyFileArrivesAsANormalFile) {
   Entry image = named("NAVIIMG01.CLD");
   image.readOnly = true;
   InstallFixture install({image});
@@ -439,13 +439,11 @@ TEST(Run, ReadOnlyFileIsMovedAsItIs) {
   program.run();
   const fs::path moved = install.backupPath() / "NAVIIMG01.CLD";
   ASSERT_TRUE(fs::exists(moved));
+  // Read-only off: on POSIX its owner may write it again, nothing more.
   const fs::perms perms = fs::status(moved).permissions();
-#ifdef _WIN32
-  // Windows clears the read-only attribute before the move.
   EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
-#else
-  // A rename needs no permission on the file: its mode stays.
-  EXPECT_EQ(perms, fs::perms(0444));
+#ifndef _WIN32
+  EXPECT_EQ(perms, fs::perms(0644));
 #endif
   EXPECT_EQ(testing::contentOf(moved), "bytes of NAVIIMG01.CLD");
 }
