@@ -46,7 +46,8 @@ install(FILES ${_desktop_dir}/${QUORVEL_APP_ID}.metainfo.xml
 # The menu's icons are drawn by the code that draws the window's icon: an
 # SVG and a PNG of each of these sizes.
 set(QUORVEL_ICON_SIZES 16 22 24 32 48 64 128 256)
-add_executable(quorvel-render-icons ${_packaging}/render_icons.cpp)
+add_executable(quorvel-render-icons
+               ${PROJECT_SOURCE_DIR}/tools/icons/render_icons.cpp)
 target_link_libraries(quorvel-render-icons PRIVATE quorvel_view Qt6::Svg
                                                    quorvel_options)
 set(_icons ${_desktop_dir}/icons/hicolor)

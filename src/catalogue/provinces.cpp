@@ -8,38 +8,38 @@ namespace {
 using enum RegionBox;
 
 constexpr std::array<Province, kProvinceCount> kProvinces{{
-    {0, "北京 ", "01", "POI01.CLD", Check10},
-    {1, "天津 ", "02", "POI02.CLD", Check10},
-    {2, "上海 ", "03", "POI03.CLD", Check12},
-    {3, "重庆 ", "04", "POI04.CLD", Check14},
-    {4, "河北 ", "13", "POI13.CLD", Check10},
-    {5, "山西 ", "14", "POI14.CLD", Check10},
-    {6, "内蒙 ", "15", "POI15.CLD", Check10},
-    {7, "辽宁 ", "21", "POI21.CLD", Check11},
-    {8, "吉林 ", "22", "POI22.CLD", Check11},
-    {9, "黑龙江 ", "23", "POI23.CLD", Check11},
-    {10, "江苏 ", "32", "POI32.CLD", Check12},
-    {11, "浙江 ", "33", "poi33.CLD", Check12},
-    {12, "安徽 ", "34", "poi34.CLD", Check12},
-    {13, "福建 ", "35", "poi35.CLD", Check12},
-    {14, "江西 ", "36", "poi36.CLD", Check19},
-    {15, "山东 ", "37", "poi37.CLD", Check12},
-    {16, "河南 ", "41", "poi41.CLD", Check19},
-    {17, "湖北 ", "42", "poi42.CLD", Check19},
-    {18, "湖南 ", "43", "poi43.CLD", Check19},
-    {19, "广东 ", "44", "poi44.CLD", Check13},
-    {20, "广西 ", "45", "poi45.CLD", Check13},
-    {21, "海南 ", "46", "POI46.CLD", Check13},
-    {22, "四川 ", "51", "poi51.CLD", Check14},
-    {23, "贵州 ", "52", "poi52.CLD", Check14},
-    {24, "云南 ", "53", "poi53.CLD", Check14},
-    {25, "西藏 ", "54", "poi54.CLD", Check14},
-    {26, "陕西 ", "61", "poi61.CLD", Check15},
-    {27, "甘肃 ", "62", "poi62.CLD", Check15},
-    {28, "青海 ", "63", "poi63.CLD", Check15},
-    {29, "宁夏 ", "64", "poi64.CLD", Check15},
-    {30, "新疆 ", "65", "poi65.CLD", Check15},
-    {31, "香港/澳门 ", "85", "poi85.CLD", Check17},
+    {0, "北京 ", "01", "POI01.CLD", North},
+    {1, "天津 ", "02", "POI02.CLD", North},
+    {2, "上海 ", "03", "POI03.CLD", East},
+    {3, "重庆 ", "04", "POI04.CLD", Southwest},
+    {4, "河北 ", "13", "POI13.CLD", North},
+    {5, "山西 ", "14", "POI14.CLD", North},
+    {6, "内蒙 ", "15", "POI15.CLD", North},
+    {7, "辽宁 ", "21", "POI21.CLD", Northeast},
+    {8, "吉林 ", "22", "POI22.CLD", Northeast},
+    {9, "黑龙江 ", "23", "POI23.CLD", Northeast},
+    {10, "江苏 ", "32", "POI32.CLD", East},
+    {11, "浙江 ", "33", "poi33.CLD", East},
+    {12, "安徽 ", "34", "poi34.CLD", East},
+    {13, "福建 ", "35", "poi35.CLD", East},
+    {14, "江西 ", "36", "poi36.CLD", Central},
+    {15, "山东 ", "37", "poi37.CLD", East},
+    {16, "河南 ", "41", "poi41.CLD", Central},
+    {17, "湖北 ", "42", "poi42.CLD", Central},
+    {18, "湖南 ", "43", "poi43.CLD", Central},
+    {19, "广东 ", "44", "poi44.CLD", South},
+    {20, "广西 ", "45", "poi45.CLD", South},
+    {21, "海南 ", "46", "POI46.CLD", South},
+    {22, "四川 ", "51", "poi51.CLD", Southwest},
+    {23, "贵州 ", "52", "poi52.CLD", Southwest},
+    {24, "云南 ", "53", "poi53.CLD", Southwest},
+    {25, "西藏 ", "54", "poi54.CLD", Southwest},
+    {26, "陕西 ", "61", "poi61.CLD", Northwest},
+    {27, "甘肃 ", "62", "poi62.CLD", Northwest},
+    {28, "青海 ", "63", "poi63.CLD", Northwest},
+    {29, "宁夏 ", "64", "poi64.CLD", Northwest},
+    {30, "新疆 ", "65", "poi65.CLD", Northwest},
+    {31, "香港/澳门 ", "85", "poi85.CLD", Other},
 }};
 
 constexpr std::array<std::int16_t, 5> kNorth{0, 1, 4, 5, 6};
@@ -62,21 +62,21 @@ const Province& province(std::int16_t index) {
 
 std::span<const std::int16_t> regionMembers(RegionBox box) {
   switch (box) {
-    case Check10:
+    case North:
       return kNorth;
-    case Check11:
+    case Northeast:
       return kNortheast;
-    case Check12:
+    case East:
       return kEast;
-    case Check13:
+    case South:
       return kSouth;
-    case Check14:
+    case Southwest:
       return kSouthwest;
-    case Check15:
+    case Northwest:
       return kNorthwest;
-    case Check17:
+    case Other:
       return kOther;
-    case Check19:
+    case Central:
       return kCentral;
   }
   return {};
@@ -86,21 +86,21 @@ RegionBox regionOf(std::int16_t index) { return province(index).region; }
 
 std::string_view regionCaption(RegionBox box) {
   switch (box) {
-    case Check10:
+    case North:
       return "华北地区";
-    case Check11:
+    case Northeast:
       return "东北地区";
-    case Check12:
+    case East:
       return "华东地区";
-    case Check13:
+    case South:
       return "华南地区";
-    case Check14:
+    case Southwest:
       return "西南地区";
-    case Check15:
+    case Northwest:
       return "西北地区";
-    case Check17:
+    case Other:
       return "其它地区";
-    case Check19:
+    case Central:
       return "华中地区";
   }
   return {};

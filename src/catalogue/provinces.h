@@ -7,22 +7,23 @@
 
 namespace quorvel::catalogue {
 
-// The eight region boxes of the main window, in the order of their numbers.
+// The eight regions, each with its box in the main window (Check10 to
+// Check15, Check17, Check19), in the order of the boxes' numbers.
 enum class RegionBox : std::uint8_t {
-  Check10,
-  Check11,
-  Check12,
-  Check13,
-  Check14,
-  Check15,
-  Check17,
-  Check19,
+  North,
+  Northeast,
+  East,
+  South,
+  Southwest,
+  Northwest,
+  Other,
+  Central,
 };
 
 inline constexpr std::array<RegionBox, 8> kRegionBoxes{
-    RegionBox::Check10, RegionBox::Check11, RegionBox::Check12,
-    RegionBox::Check13, RegionBox::Check14, RegionBox::Check15,
-    RegionBox::Check17, RegionBox::Check19,
+    RegionBox::North, RegionBox::Northeast, RegionBox::East,
+    RegionBox::South, RegionBox::Southwest, RegionBox::Northwest,
+    RegionBox::Other, RegionBox::Central,
 };
 
 struct Province {

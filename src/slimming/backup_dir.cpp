@@ -1,6 +1,5 @@
 #include "slimming/backup_dir.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "catalogue/install_layout.h"
@@ -11,12 +10,6 @@ namespace quorvel::slimming {
 std::string backupDirFor(std::string_view mapDir) {
   return platform::joinPath(platform::parentOf(mapDir),
                             catalogue::kBackupDirName);
-}
-
-void RunContext::stayed(std::string name) {
-  if (std::find(notMoved.begin(), notMoved.end(), name) == notMoved.end()) {
-    notMoved.push_back(std::move(name));
-  }
 }
 
 void MD_DIR(RunContext& run) {

@@ -37,24 +37,24 @@ void Form1::setOuterHeight(int twips) {
 CheckBox& Form1::regionBox(catalogue::RegionBox box) {
   using enum catalogue::RegionBox;
   switch (box) {
-    case Check10:
-      return this->Check10;
-    case Check11:
-      return this->Check11;
-    case Check12:
-      return this->Check12;
-    case Check13:
-      return this->Check13;
-    case Check14:
-      return this->Check14;
-    case Check15:
-      return this->Check15;
-    case Check17:
-      return this->Check17;
-    case Check19:
-      return this->Check19;
+    case North:
+      return Check10;
+    case Northeast:
+      return Check11;
+    case East:
+      return Check12;
+    case South:
+      return Check13;
+    case Southwest:
+      return Check14;
+    case Northwest:
+      return Check15;
+    case Other:
+      return Check17;
+    case Central:
+      return Check19;
   }
-  return this->Check10;
+  return Check10;
 }
 
 }  // namespace quorvel::ui

@@ -62,14 +62,14 @@ void addRegionBoxes(std::vector<ControlDesign>& out) {
     int left, top, width;
   };
   constexpr Cell cells[] = {
-      {"Check10", Check10, 120, 4680, 1095},
-      {"Check13", Check13, 1440, 4680, 1095},
-      {"Check19", Check19, 2760, 4680, 1215},
-      {"Check12", Check12, 120, 5160, 1095},
-      {"Check15", Check15, 1440, 5160, 1095},
-      {"Check14", Check14, 2760, 5160, 1095},
-      {"Check11", Check11, 120, 5640, 1215},
-      {"Check17", Check17, 1440, 5640, 1095},
+      {"Check10", North, 120, 4680, 1095},
+      {"Check13", South, 1440, 4680, 1095},
+      {"Check19", Central, 2760, 4680, 1215},
+      {"Check12", East, 120, 5160, 1095},
+      {"Check15", Northwest, 1440, 5160, 1095},
+      {"Check14", Southwest, 2760, 5160, 1095},
+      {"Check11", Northeast, 120, 5640, 1215},
+      {"Check17", Other, 1440, 5640, 1095},
   };
   for (const Cell& c : cells) {
     out.push_back(designRow(c.name, K::kCheckBox, "Frame1",

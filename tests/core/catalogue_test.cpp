@@ -56,8 +56,8 @@ TEST(ProvinceCatalogue, RegionsPartitionTheProvinces) {
   ASSERT_EQ(seen.size(), 32u);
   for (std::int16_t i = 0; i < kProvinceCount; ++i)
     EXPECT_EQ(seen.count(i), 1u);
-  EXPECT_EQ(regionOf(14), RegionBox::Check19) << "江西 is central";
-  EXPECT_EQ(regionCaption(RegionBox::Check17), "其它地区");
+  EXPECT_EQ(regionOf(14), RegionBox::Central) << "江西 is central";
+  EXPECT_EQ(regionCaption(RegionBox::Other), "其它地区");
 }
 
 TEST(TransitCatalogue, CodesBelongToTheirProvinces) {
