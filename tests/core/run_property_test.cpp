@@ -17,10 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/install_layout.h"
-#include "catalogue/provinces.h"
-#include "catalogue/resolutions.h"
-#include "catalogue/transit_cities.h"
 #include "platform/path.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -66,38 +62,62 @@ const std::string kLookalike = "NaviParamsFile/.quorvel-00c0ffee.tmp";
 #endif
 
 // The provinces, cities and resolutions the trees draw from: a few of each,
-// so that ticks and files meet often.
-constexpr std::int16_t kProvinces[] = {0, 1, 4, 11, 31};
-constexpr std::int16_t kResolutionRows[] = {0, 1, 7};
+// so that ticks and files meet often. Their files are written out here, as
+// the run must spell them, rather than made by the catalogue's functions
+// the run uses: a wrong name there would be wrong on both sides.
+struct ProvinceFiles {
+  std::int16_t index;
+  const char* map;
+  const char* road;
+  std::vector<std::string> transit;
+};
+const ProvinceFiles kProvinceFiles[] = {
+    {0, "POI01.cld", "RDCRS01.cld", {"pt010000.cld"}},
+    {1, "POI02.cld", "RDCRS02.cld", {"pt020000.cld"}},
+    {4, "POI13.cld", "RDCRS13.cld", {"pt130100.cld", "pt130200.cld"}},
+    {11,
+     "POI33.cld",
+     "RDCRS33.cld",
+     {"pt330100.cld", "pt330200.cld", "pt330300.cld", "pt330400.cld"}},
+    {31, "POI85.cld", "RDCRS85.cld", {}},
+};
+
+struct ResolutionFiles {
+  std::int16_t row;
+  const char* image;
+  const char* companion;
+};
+const ResolutionFiles kResolutionFiles[] = {
+    {0, "NAVIIMG01.CLD", "NAVIIMG01S.CLD"},
+    {1, "NAVIIMG03.CLD", "NAVIIMG03S.CLD"},
+    {7, "NAVIIMG15.CLD", "NAVIIMG15S.CLD"},
+};
 
 std::vector<std::string> rootNames() {
   std::vector<std::string> names = {
       "tatotblx.pak", "NAVICMR.CLD",  "camera.cld",
       "NAVIRDEX.CLD", "NAVIPOLY.CLD", "NAVINOTI.CLD",
       "NAVILID.CLD",  "NaviOne.dll",  "readme.txt"};
-  for (std::int16_t r : kResolutionRows) {
-    names.push_back(catalogue::resolution(r).imageFile());
-    names.push_back(catalogue::resolution(r).companionFile());
+  for (const ResolutionFiles& r : kResolutionFiles) {
+    names.push_back(r.image);
+    names.push_back(r.companion);
   }
   return names;
 }
 
 std::vector<std::string> poiNames() {
   std::vector<std::string> names = {"other.cld"};
-  for (std::int16_t p : kProvinces) {
-    names.push_back(catalogue::provinceMapFile(catalogue::province(p).code));
-    names.push_back(catalogue::provinceRoadFile(catalogue::province(p).code));
+  for (const ProvinceFiles& p : kProvinceFiles) {
+    names.push_back(p.map);
+    names.push_back(p.road);
   }
   return names;
 }
 
 std::vector<std::string> ptNames() {
   std::vector<std::string> names;
-  for (std::int16_t p : kProvinces) {
-    for (const catalogue::TransitCity& c : catalogue::citiesOf(p)) {
-      names.push_back(catalogue::transitFile(c.code));
-      if (names.size() % 4 == 0) break;  // a few cities of each province
-    }
+  for (const ProvinceFiles& p : kProvinceFiles) {
+    names.insert(names.end(), p.transit.begin(), p.transit.end());
   }
   return names;
 }
@@ -191,25 +211,26 @@ std::vector<std::string> allFolded(const Files& files,
   return found;
 }
 
-// The names a selection asks the run to move, spelled as the run does.
+// The names a selection asks the run to move, spelled as the run does, in
+// its order. Only the trees' own provinces and resolutions have files.
 std::vector<std::string> askedFor(ui::Form1& f) {
   std::vector<std::string> asked;
-  for (const catalogue::Province& p : catalogue::provinces()) {
+  for (const ProvinceFiles& p : kProvinceFiles) {
     if (!f.Check1[p.index].ticked()) continue;
-    asked.push_back("POI_DATA/" + catalogue::provinceMapFile(p.code));
-    asked.push_back("POI_DATA/" + catalogue::provinceRoadFile(p.code));
+    asked.push_back(std::string("POI_DATA/") + p.map);
+    asked.push_back(std::string("POI_DATA/") + p.road);
   }
-  for (const catalogue::Resolution& r : catalogue::resolutions()) {
-    if (f.Check2[r.index].ticked()) asked.push_back(r.imageFile());
+  for (const ResolutionFiles& r : kResolutionFiles) {
+    if (f.Check2[r.row].ticked()) asked.push_back(r.image);
   }
   if (f.Check3.ticked()) asked.push_back("tatotblx.pak");
   if (f.Check6.ticked()) {
     asked.push_back(f.Option2.selected() ? "camera.cld" : "NAVICMR.CLD");
   }
-  for (const catalogue::TransitCity& c : catalogue::transitCities()) {
-    if (f.Check4[c.provinceIndex].ticked()) {
-      asked.push_back("PT_DATA/" + catalogue::transitFile(c.code));
-    }
+  for (const ProvinceFiles& p : kProvinceFiles) {
+    if (!f.Check4[p.index].ticked()) continue;
+    for (const std::string& name : p.transit)
+      asked.push_back("PT_DATA/" + name);
   }
   if (f.Check9.ticked()) {
     asked.push_back("NAVIRDEX.CLD");
@@ -286,12 +307,12 @@ struct Selection {
   static Selection pick(Generator& g) {
     Selection s;
     s.option = g.pick(3);
-    for (std::int16_t p : kProvinces) {
-      if (g.chance(0.4)) s.maps.push_back(p);
-      if (g.chance(0.4)) s.transit.push_back(p);
+    for (const ProvinceFiles& p : kProvinceFiles) {
+      if (g.chance(0.4)) s.maps.push_back(p.index);
+      if (g.chance(0.4)) s.transit.push_back(p.index);
     }
-    for (std::int16_t r : kResolutionRows) {
-      if (g.chance(0.4)) s.resolutions.push_back(r);
+    for (const ResolutionFiles& r : kResolutionFiles) {
+      if (g.chance(0.4)) s.resolutions.push_back(r.row);
     }
     for (int i = 0; i < 5; ++i) s.sideBoxes.push_back(g.chance(0.4));
     return s;
