@@ -5,6 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/windows_handle.h"
+#include "platform/windows_text.h"
+
 namespace quorvel::testing {
 namespace {
 
@@ -17,12 +20,7 @@ F wineExport(const wchar_t* module, const char* name) {
 }
 
 std::wstring quoted(const std::string& arg) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, arg.data(),
-                                    static_cast<int>(arg.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()),
-                      w.data(), n);
-  return L"\"" + w + L"\"";
+  return L"\"" + platform::toWide(arg) + L"\"";
 }
 
 }  // namespace
@@ -63,8 +61,8 @@ bool makeUnixLink(const std::string& target, const std::string& unixLink,
                       nullptr, nullptr, &si, &pi)) {
     return false;
   }
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
+  const platform::FileHandle process(pi.hProcess);
+  const platform::FileHandle thread(pi.hThread);
   for (int i = 0; i < 500; ++i) {
     if (GetFileAttributesW(seenAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
       return true;
