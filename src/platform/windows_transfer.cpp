@@ -127,13 +127,19 @@ CopyResult windowsCopyReplacing(std::string_view fromDir,
   // it is still the user's.
   const std::wstring from = inside(fromDir, relative);
   if (!isRegularFile(attributesOf(from))) return CopyResult::SourceAbsent;
-  const std::wstring to = inside(toDir, relative);
-  if (to.empty() || !isPlainDirectory(attributesOf(systemPath(toDir)))) {
+  const std::wstring given = inside(toDir, relative);
+  if (given.empty() || !isPlainDirectory(attributesOf(systemPath(toDir)))) {
     return CopyResult::Failed;
   }
+  // An earlier copy keeps its own spelling.
+  const std::wstring toParent = given.substr(0, given.find_last_of(L'\\'));
+  std::wstring to = given;
+  forEachEntry(given, [&](const WIN32_FIND_DATAW& entry) {
+    to = below(toParent, entry.cFileName);
+    return false;
+  });
   // A fresh, uniquely named temporary file beside the destination, flushed
   // to the card before it is renamed over the earlier copy.
-  const std::wstring toParent = to.substr(0, to.find_last_of(L'\\'));
   removeLeftTemporaries(toParent);
   const std::wstring temporary = createTemporary(toParent);
   if (temporary.empty()) return CopyResult::Failed;
