@@ -12,6 +12,7 @@
 #include "core/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
+#include "platform/windows_transfer.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 #include "support/wine.h"
@@ -278,6 +279,44 @@ TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
                     "checks where the backup lies by it, refuses; lengths:"
                  << skipped;
   }
+}
+
+// CopyFileW gives a copy the source's attributes: a read-only address book
+// left a read-only copy, and Windows lets no later copy replace a read-only
+// file (Wine does). The earlier copy is seen as the replacing rename meets
+// it, so the check holds under Wine too: normal by then, and the new copy
+// normal as well.
+TEST(WindowsPaths, ReadOnlyEarlierCopyIsMadeNormalBeforeItIsReplaced) {
+  Entry book = withContent("NaviParamsFile/AddrParams.cld", "new");
+  book.readOnly = true;
+  InstallFixture install({book});
+  Entry earlier = withContent("NaviParamsFile/AddrParams.cld", "old");
+  earlier.readOnly = true;
+  testing::build(install.backupPath(), {earlier});
+  const fs::path copy = install.backupPath() / "NaviParamsFile/AddrParams.cld";
+  ASSERT_TRUE(attributesOf(copy) & FILE_ATTRIBUTE_READONLY);
+
+  std::vector<DWORD> seen;
+  struct Hook {
+    explicit Hook(std::vector<DWORD>& into) {
+      platform::setBeforeReplacingHook([&into](const std::wstring& to) {
+        into.push_back(GetFileAttributesW(to.c_str()));
+      });
+    }
+    ~Hook() { platform::setBeforeReplacingHook(nullptr); }
+  } hook(seen);
+  auto fs = platform::makeNativeFileSystem();
+  EXPECT_EQ(fs->copyReplacing(
+                install.mapDir(), utf8(install.backupPath()),
+                platform::relativeName({"NaviParamsFile", "AddrParams.cld"})),
+            platform::CopyResult::Copied);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0] & kMarks, 0u) << seen[0];
+  EXPECT_EQ(contentOf(copy), "new");
+  EXPECT_EQ(attributesOf(copy) & kMarks, 0u) << attributesOf(copy);
+  EXPECT_TRUE(
+      attributesOf(install.mapPath() / "NaviParamsFile/AddrParams.cld") &
+      FILE_ATTRIBUTE_READONLY);
 }
 
 // What a copy cut short left beside the address book goes with the next
