@@ -12,6 +12,7 @@
 #include "core/survey_harness.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_transfer.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
@@ -211,14 +212,15 @@ std::wstring exact(const fs::path& dir) {
 }
 
 bool finalPathKnown(const fs::path& dir) {
-  HANDLE h = CreateFileW(exact(dir).c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  const platform::FileHandle h(
+      CreateFileW(exact(dir).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h) return false;
   std::wstring final(32768, L'\0');
-  const DWORD n = GetFinalPathNameByHandleW(
-      h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
-  CloseHandle(h);
+  const DWORD n = GetFinalPathNameByHandleW(h.get(), final.data(),
+                                            static_cast<DWORD>(final.size()),
+                                            FILE_NAME_NORMALIZED);
   return n > 0 && n < final.size();
 }
 
@@ -228,13 +230,12 @@ std::vector<std::wstring> entriesOf(const fs::path& dir) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW entry;
   const std::wstring pattern = exact(dir) + L"\\*";
-  HANDLE h = FindFirstFileW(pattern.c_str(), &entry);
-  if (h == INVALID_HANDLE_VALUE) return names;
+  const platform::FindHandle h(FindFirstFileW(pattern.c_str(), &entry));
+  if (!h) return names;
   do {
     const std::wstring name = entry.cFileName;
     if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(h, &entry));
-  FindClose(h);
+  } while (FindNextFileW(h.get(), &entry));
   return names;
 }
 
