@@ -34,9 +34,8 @@ bool isPlainFile(DWORD a) {
 std::wstring inside(std::string_view dir, std::string_view relative) {
   std::wstring path = systemPath(dir);
   if (path.empty()) return {};
-  std::wstring_view levels;
   const std::wstring wide = toWide(relative);
-  levels = wide;
+  std::wstring_view levels = wide;
   while (true) {
     const std::size_t end = levels.find(static_cast<wchar_t>(kSeparator));
     const std::wstring_view level = levels.substr(0, end);

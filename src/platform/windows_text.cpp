@@ -6,11 +6,15 @@ namespace quorvel::platform {
 
 std::wstring toWide(std::string_view utf8) {
   if (utf8.empty()) return {};
+  // Bytes that are not UTF-8 name no file exactly: nothing, rather than
+  // U+FFFD in their place.
   const int size = static_cast<int>(utf8.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                    size, nullptr, 0);
   if (n <= 0) return {};
   std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size,
+                      out.data(), n);
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 namespace quorvel::platform {
 
+// Empty for bytes that are not UTF-8.
 std::wstring toWide(std::string_view utf8);
 std::string toUtf8(std::wstring_view wide);
 

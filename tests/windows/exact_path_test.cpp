@@ -46,6 +46,7 @@ TEST(ExactPaths, EveryPathIsHandedToWindowsInTheExactForm) {
       {"C:\\a:stream", L""},
       {"\\\\server", L""},
       {"\\\\?\\C:\\NaviOne", L""},
+      {"C:\\\xff\xfe", L""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::systemPath(c.path), c.exact) << c.path;
