@@ -73,7 +73,7 @@ bool makeUnixLink(const std::string& target,
 
 bool makeUnixLink(const std::string& target, const std::string& unixLink,
                   const std::filesystem::path& seenAs) {
-  return runUnix(L"/bin/ln -s " + quoted(target) + L" " + quoted(unixLink),
+  return runUnix(L"/bin/ln -sT " + quoted(target) + L" " + quoted(unixLink),
                  seenAs);
 }
 
@@ -99,7 +99,14 @@ MappedDrive::MappedDrive() {
     why_ = "maps a drive letter through Wine's dosdevices";
     return;
   }
-  for (char letter = 'q'; letter <= 'y'; ++letter) {
+  // Tests run side by side in one prefix: each claims a letter by a link
+  // that ln makes only where none is, and knows it by a file of its own.
+  const std::string mine =
+      "quorvel-drive-" + std::to_string(GetCurrentProcessId());
+  build(dir_.path(), {file(mine)});
+  const int start = static_cast<int>(GetCurrentProcessId() % 9);
+  for (int i = 0; i < 9; ++i) {
+    const char letter = static_cast<char>('q' + (start + i) % 9);
     const std::string device =
         std::string(prefix) + "/dosdevices/" + letter + ":";
     const fs::path windowsPath = onDriveZ(device);
@@ -108,9 +115,10 @@ MappedDrive::MappedDrive() {
     }
     const fs::path root =
         std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
-    if (makeUnixLink(unixPath(dir_.path()), device, root)) {
+    if (makeUnixLink(unixPath(dir_.path()), device, root / u8path(mine))) {
       letter_ = letter;
       device_ = windowsPath;
+      fs::remove(dir_.path() / u8path(mine));
       return;
     }
   }
