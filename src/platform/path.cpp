@@ -1,12 +1,8 @@
 #include "platform/path.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <vector>
+
+#include "platform/path_root.h"
 
 namespace quorvel::platform {
 
@@ -28,62 +24,9 @@ std::string relativeName(std::initializer_list<std::string_view> levels) {
   return name;
 }
 
-namespace {
-
-bool isSeparator(char c) {
-#ifdef _WIN32
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
-
-// The root a path begins with ("/", "D:\\", "\\\\server\\share\\"), or
-// "" for a relative path.
-std::string_view rootOf(std::string_view path) {
-#ifdef _WIN32
-  if (path.size() >= 3 && path[1] == ':' && isSeparator(path[2])) {
-    return path.substr(0, 3);
-  }
-  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
-    std::size_t at = 2;
-    for (int level = 0; level < 2 && at < path.size(); ++level) {
-      while (at < path.size() && !isSeparator(path[at])) ++at;
-      if (at < path.size()) ++at;
-    }
-    return path.substr(0, at);
-  }
-  return {};
-#else
-  return path.starts_with('/') ? path.substr(0, 1) : std::string_view();
-#endif
-}
-
-std::string workingDirectory() {
-#ifdef _WIN32
-  const DWORD n = GetCurrentDirectoryW(0, nullptr);
-  std::wstring wide(n, L'\0');
-  const DWORD got = GetCurrentDirectoryW(n, wide.data());
-  wide.resize(got);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(got),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string out(std::size_t(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(got), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-#else
-  // The bytes as they are, whatever the locale makes of them.
-  std::string buffer(4096, '\0');
-  while (!::getcwd(buffer.data(), buffer.size())) {
-    if (buffer.size() > (1u << 20)) return "/";
-    buffer.resize(buffer.size() * 2);
-  }
-  buffer.resize(buffer.find('\0'));
-  return buffer;
-#endif
-}
-
-}  // namespace
+using detail::isSeparator;
+using detail::rootOf;
+using detail::workingDirectory;
 
 std::string absoluteClean(std::string_view path) {
   if (path.empty() || !rootOf(path).empty()) return absoluteClean(path, "");
@@ -114,11 +57,9 @@ std::string absoluteClean(std::string_view path, std::string_view workingDir) {
     at = end + 1;
   }
   std::string clean(root);
-#ifdef _WIN32
   for (char& c : clean) {
-    if (c == '/') c = kSeparator;
+    if (isSeparator(c)) c = kSeparator;
   }
-#endif
   for (std::size_t i = 0; i < levels.size(); ++i) {
     if (i > 0) clean.push_back(kSeparator);
     clean.append(levels[i]);

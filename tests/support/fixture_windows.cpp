@@ -10,6 +10,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/windows_handle.h"
+#include "platform/windows_path.h"
 #include "support/fixture_platform.h"
 #include "support/install_fixture.h"
 #include "support/wine.h"
@@ -69,17 +71,19 @@ namespace {
                            std::to_string(GetLastError()) + ")");
 }
 
-HANDLE openForAttributes(const fs::path& path) {
-  return CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES | GENERIC_WRITE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                     nullptr);
+platform::FileHandle openForAttributes(const fs::path& path) {
+  return platform::FileHandle(CreateFileW(
+      path.c_str(), FILE_WRITE_ATTRIBUTES | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
+// dir in the \\?\ form, so that a name with a trailing dot or space is
+// removed and not its sibling without one.
 void removeEntries(const std::wstring& dir) {
   WIN32_FIND_DATAW e;
-  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &e);
-  if (h == INVALID_HANDLE_VALUE) return;
+  const platform::FindHandle h(FindFirstFileW((dir + L"\\*").c_str(), &e));
+  if (!h) return;
   do {
     const std::wstring name = e.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -94,8 +98,7 @@ void removeEntries(const std::wstring& dir) {
       }
       RemoveDirectoryW(path.c_str());
     }
-  } while (FindNextFileW(h, &e));
-  FindClose(h);
+  } while (FindNextFileW(h.get(), &e));
 }
 
 }  // namespace
@@ -117,9 +120,11 @@ fs::path makeTempDir() {
 void removeTree(const fs::path& root) {
   // std::filesystem::remove_all can spin under Wine on a tree that holds a
   // Unix link; this never follows one.
-  removeEntries(root.wstring());
-  SetFileAttributesW(root.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryW(root.c_str());
+  const std::wstring exact = platform::systemPath(utf8(root));
+  if (exact.empty()) return;
+  removeEntries(exact);
+  SetFileAttributesW(exact.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(exact.c_str());
 }
 
 void setModified(const fs::path& path, const std::string& time) {
@@ -142,23 +147,22 @@ void setModified(const fs::path& path, const std::string& time) {
   }
   FILETIME ft;
   if (!SystemTimeToFileTime(&utc, &ft)) fail("SystemTimeToFileTime", path);
-  HANDLE h = openForAttributes(path);
-  if (h == INVALID_HANDLE_VALUE) fail("CreateFileW", path);
-  const bool set = SetFileTime(h, nullptr, &ft, &ft);
-  CloseHandle(h);
-  if (!set) fail("SetFileTime", path);
+  const platform::FileHandle h = openForAttributes(path);
+  if (!h) fail("CreateFileW", path);
+  if (!SetFileTime(h.get(), nullptr, &ft, &ft)) fail("SetFileTime", path);
 }
 
 void setSize(const fs::path& path, std::uint64_t size) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) fail("CreateFileW", path);
+  const platform::FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0,
+                                           nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) fail("CreateFileW", path);
   LARGE_INTEGER end;
   end.QuadPart = static_cast<LONGLONG>(size);
-  const bool set =
-      SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
-  CloseHandle(h);
-  if (!set) fail("SetEndOfFile", path);
+  if (!SetFilePointerEx(h.get(), end, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(h.get())) {
+    fail("SetEndOfFile", path);
+  }
 }
 
 void setAttributes(const fs::path& path, bool readOnly, bool hidden,

@@ -3,7 +3,12 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <stdexcept>
 #include <thread>
+
+#include "platform/windows_handle.h"
+#include "platform/windows_text.h"
 
 namespace quorvel::testing {
 namespace {
@@ -17,12 +22,28 @@ F wineExport(const wchar_t* module, const char* name) {
 }
 
 std::wstring quoted(const std::string& arg) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, arg.data(),
-                                    static_cast<int>(arg.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()),
-                      w.data(), n);
-  return L"\"" + w + L"\"";
+  return L"\"" + platform::toWide(arg) + L"\"";
+}
+
+// Wine starts a Unix program from CreateProcessW but gives no handle that
+// can be waited for: watch for what it makes instead.
+bool runUnix(std::wstring command, const std::filesystem::path& seenAs) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &si, &pi)) {
+    return false;
+  }
+  const platform::FileHandle process(pi.hProcess);
+  const platform::FileHandle thread(pi.hThread);
+  for (int i = 0; i < 500; ++i) {
+    if (GetFileAttributesW(seenAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace
@@ -52,26 +73,96 @@ bool makeUnixLink(const std::string& target,
 
 bool makeUnixLink(const std::string& target, const std::string& unixLink,
                   const std::filesystem::path& seenAs) {
-  // Wine starts a Unix program from CreateProcessW but gives no handle that
-  // can be waited for: watch for the link instead.
-  std::wstring command =
-      L"/bin/ln -s " + quoted(target) + L" " + quoted(unixLink);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &si, &pi)) {
-    return false;
-  }
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
-  for (int i = 0; i < 500; ++i) {
-    if (GetFileAttributesW(seenAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return runUnix(L"/bin/ln -sT " + quoted(target) + L" " + quoted(unixLink),
+                 seenAs);
 }
+
+bool runUnixScript(const std::string& script,
+                   const std::filesystem::path& seenAs) {
+  return runUnix(L"/bin/sh -c " + quoted(script), seenAs);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Windows path of a Unix path, through Wine's drive Z:.
+fs::path onDriveZ(const std::string& unix) {
+  return (fs::path(L"Z:") / u8path(unix)).make_preferred();
+}
+
+}  // namespace
+
+MappedDrive::MappedDrive() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (!underWine() || !prefix) {
+    why_ = "maps a drive letter through Wine's dosdevices";
+    return;
+  }
+  // Tests run side by side in one prefix: each claims a letter by a link
+  // that ln makes only where none is, and knows it by a file of its own.
+  const std::string mine =
+      "quorvel-drive-" + std::to_string(GetCurrentProcessId());
+  build(dir_.path(), {file(mine)});
+  const int start = static_cast<int>(GetCurrentProcessId() % 9);
+  for (int i = 0; i < 9; ++i) {
+    const char letter = static_cast<char>('q' + (start + i) % 9);
+    const std::string device =
+        std::string(prefix) + "/dosdevices/" + letter + ":";
+    const fs::path windowsPath = onDriveZ(device);
+    if (GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      continue;
+    }
+    const fs::path root =
+        std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
+    if (makeUnixLink(unixPath(dir_.path()), device, root / u8path(mine))) {
+      letter_ = letter;
+      device_ = windowsPath;
+      fs::remove(dir_.path() / u8path(mine));
+      return;
+    }
+  }
+  why_ = "no free drive letter could be mapped";
+}
+
+MappedDrive::~MappedDrive() {
+  if (letter_) DeleteFileW(device_.c_str());
+}
+
+WineShare::WineShare() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (!underWine() || !prefix) {
+    why_ = "makes a network share through Wine's dosdevices/unc";
+    return;
+  }
+  const std::string server = std::string(prefix) + "/dosdevices/unc/quorvel";
+  CreateDirectoryW(onDriveZ(std::string(prefix) + "/dosdevices/unc").c_str(),
+                   nullptr);
+  CreateDirectoryW(onDriveZ(server).c_str(), nullptr);
+  const std::string share = "card" + std::to_string(GetCurrentProcessId());
+  root_ = "\\\\quorvel\\" + share;
+  if (!makeUnixLink(unixPath(dir_.path()), server + "/" + share,
+                    u8path(root_ + "\\"))) {
+    why_ = "Wine reaches no share made in dosdevices/unc";
+    root_.clear();
+    return;
+  }
+  device_ = onDriveZ(server + "/" + share);
+}
+
+WineShare::~WineShare() {
+  if (!device_.empty()) DeleteFileW(device_.c_str());
+}
+
+WorkingDirectory::WorkingDirectory(const fs::path& dir) {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  old_.resize(n);
+  old_.resize(GetCurrentDirectoryW(n, old_.data()));
+  if (!SetCurrentDirectoryW(dir.c_str())) {
+    throw std::runtime_error("cannot work in " + utf8(dir));
+  }
+}
+
+WorkingDirectory::~WorkingDirectory() { SetCurrentDirectoryW(old_.c_str()); }
 
 }  // namespace quorvel::testing

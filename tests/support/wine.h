@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "support/install_fixture.h"
+
 namespace quorvel::testing {
 
 bool underWine();
@@ -20,5 +22,68 @@ bool makeUnixLink(const std::string& target, const std::filesystem::path& link);
 // seenAs (a drive letter's link in the prefix, seen as its root).
 bool makeUnixLink(const std::string& target, const std::string& unixLink,
                   const std::filesystem::path& seenAs);
+
+// A free drive letter mapped to a directory of its own for the object's life
+// (Wine keeps its drives as links in the prefix's dosdevices). Wine only.
+class MappedDrive {
+ public:
+  MappedDrive();
+  ~MappedDrive();
+  MappedDrive(const MappedDrive&) = delete;
+  MappedDrive& operator=(const MappedDrive&) = delete;
+  const std::string& whyNot() const { return why_; }
+  // "X:\\".
+  std::string root() const { return std::string(1, letter_) + ":\\"; }
+
+ private:
+  TempDir dir_;
+  char letter_ = 0;
+  std::filesystem::path device_;
+  std::string why_;
+};
+
+// A network share \\quorvel\cardNNNN onto a directory of its own for the
+// object's life (Wine reaches \\server\share through the prefix's
+// dosdevices/unc/server/share). Wine only.
+class WineShare {
+ public:
+  WineShare();
+  ~WineShare();
+  WineShare(const WineShare&) = delete;
+  WineShare& operator=(const WineShare&) = delete;
+  const std::string& whyNot() const { return why_; }
+  // "\\\\quorvel\\cardNNNN", without a trailing separator.
+  const std::string& root() const { return root_; }
+  // The directory the share shows, by its local path.
+  const std::filesystem::path& local() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  std::string root_;
+  std::filesystem::path device_;
+  std::string why_;
+};
+
+// The process's working directory set for the object's life: Explorer
+// starts a program in its own folder.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& dir);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::wstring old_;
+};
+
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+
+// Runs a shell script on the Unix side (Wine only) and waits until the
+// Windows side sees seenAs, which the script makes last.
+bool runUnixScript(const std::string& script,
+                   const std::filesystem::path& seenAs);
 
 }  // namespace quorvel::testing

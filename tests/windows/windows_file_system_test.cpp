@@ -11,6 +11,8 @@
 #include "catalogue/install_layout.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
+#include "platform/windows_handle.h"
+#include "platform/windows_transfer.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 #include "support/survey_harness.h"
@@ -148,51 +150,10 @@ TEST(WindowsLinks, LinkToAFileIsNeitherFoundNorMoved) {
   EXPECT_TRUE(listFiles(install.backupPath()).empty());
 }
 
-// A free drive letter mapped to a directory of its own, for the test's life
-// (Wine keeps its drives as links in the prefix's dosdevices).
-class MappedDrive {
- public:
-  MappedDrive() {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (!testing::underWine() || !prefix) {
-      why_ = "maps a drive letter through Wine's dosdevices";
-      return;
-    }
-    for (char letter = 'q'; letter <= 'y'; ++letter) {
-      const std::string device =
-          std::string(prefix) + "/dosdevices/" + letter + ":";
-      const fs::path windowsPath =
-          (fs::path(L"Z:") / u8path(device)).make_preferred();
-      if (GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        continue;
-      }
-      const fs::path root =
-          std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
-      if (testing::makeUnixLink(testing::unixPath(dir_.path()), device, root)) {
-        letter_ = letter;
-        device_ = windowsPath;
-        return;
-      }
-    }
-    why_ = "no free drive letter could be mapped";
-  }
-  ~MappedDrive() {
-    if (letter_) DeleteFileW(device_.c_str());
-  }
-  const std::string& whyNot() const { return why_; }
-  std::string root() const { return std::string(1, letter_) + ":\\"; }
-
- private:
-  TempDir dir_;
-  char letter_ = 0;
-  fs::path device_;
-  std::string why_;
-};
-
 // The root of a drive ends the program; an install directory on a second
 // drive is surveyed and slimmed there, its backup beside it on that drive.
 TEST(WindowsDrives, RootEndsTheProgramAndASecondDriveIsSlimmed) {
-  MappedDrive drive;
+  testing::MappedDrive drive;
   if (!drive.whyNot().empty()) GTEST_SKIP() << drive.whyNot();
   const fs::path root = u8path(drive.root());
   testing::build(root, kGoodInstall);
@@ -243,12 +204,47 @@ TEST(WindowsNames, ChineseFoldersAreSurveyedAndSlimmed) {
   EXPECT_NE(app.desktop.messages[0].text.find(utf8(backup)), std::string::npos);
 }
 
+// dir in the \\?\ form.
+std::wstring exact(const fs::path& dir) {
+  std::wstring path = L"\\\\?\\";
+  path += dir.wstring();
+  return path;
+}
+
+bool finalPathKnown(const fs::path& dir) {
+  const platform::FileHandle h(
+      CreateFileW(exact(dir).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h) return false;
+  std::wstring final(32768, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(h.get(), final.data(),
+                                            static_cast<DWORD>(final.size()),
+                                            FILE_NAME_NORMALIZED);
+  return n > 0 && n < final.size();
+}
+
+// The entries of dir, read through the \\?\ form: std::filesystem stops at
+// MAX_PATH.
+std::vector<std::wstring> entriesOf(const fs::path& dir) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  const std::wstring pattern = exact(dir) + L"\\*";
+  const platform::FindHandle h(FindFirstFileW(pattern.c_str(), &entry));
+  if (!h) return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(h.get(), &entry));
+  return names;
+}
+
 // An address book deep below long folder names, with the backup of an
-// earlier run beside it: the temporary copy's name would not fit the
-// system's path buffer. The copy fails and says so; the original stays, and
-// no temporary file is left.
-TEST(WindowsPaths, AddressBookCopyTooDeepFailsCleanly) {
-  // From a temporary name just too long for the buffer to far beyond it.
+// earlier run beside it: the paths, the temporary copy's among them, go
+// beyond MAX_PATH, which the \\?\ form lifts. The copy is made, and no
+// temporary file is left.
+TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
+  std::string skipped;
   for (std::size_t length : {200, 215, 230, 260, 300, 400}) {
     SCOPED_TRACE(length);
     InstallFixture install(
@@ -263,22 +259,65 @@ TEST(WindowsPaths, AddressBookCopyTooDeepFailsCleanly) {
       GTEST_SKIP() << "this system makes no directory of " << utf8(into).size()
                    << " characters";
     }
+    if (testing::underWine() && !finalPathKnown(install.mapPath())) {
+      skipped += ' ';
+      skipped += std::to_string(length);
+      continue;
+    }
     ReadyProgram program(install.mapDir());
     program.form().Check7.setValue(1);
     program.run();
     EXPECT_EQ(contentOf(install.mapPath() / "NaviParamsFile/AddrParams.cld"),
               "book");
-    const std::string text = program.summary();
-    const bool copied = contentOf(into / "AddrParams.cld") == "book";
-    // Where the name fits, the copy is made; where not, the summary says so.
-    // Either way no temporary file stays.
-    EXPECT_EQ(listFiles(backup).size(), copied ? 1u : 0u);
-    if (!copied) {
-      const std::string tail = "\nNaviParamsFile\\AddrParams.cld";
-      ASSERT_GE(text.size(), tail.size()) << text;
-      EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    }
+    EXPECT_EQ(entriesOf(into), std::vector<std::wstring>{L"AddrParams.cld"});
+    EXPECT_EQ(contentOf(fs::path(exact(into)) / "AddrParams.cld"), "book");
+    EXPECT_EQ(program.summary().find("以下文件"), std::string::npos)
+        << program.summary();
   }
+  if (!skipped.empty()) {
+    GTEST_SKIP() << "Wine gives no final path (GetFinalPathNameByHandleW) "
+                    "beyond MAX_PATH, where Windows does, so the run, which "
+                    "checks where the backup lies by it, refuses; lengths:"
+                 << skipped;
+  }
+}
+
+// CopyFileW gives a copy the source's attributes: a read-only address book
+// left a read-only copy, and Windows lets no later copy replace a read-only
+// file (Wine does). The earlier copy is seen as the replacing rename meets
+// it, so the check holds under Wine too: normal by then, and the new copy
+// normal as well.
+TEST(WindowsPaths, ReadOnlyEarlierCopyIsMadeNormalBeforeItIsReplaced) {
+  Entry book = withContent("NaviParamsFile/AddrParams.cld", "new");
+  book.readOnly = true;
+  InstallFixture install({book});
+  Entry earlier = withContent("NaviParamsFile/AddrParams.cld", "old");
+  earlier.readOnly = true;
+  testing::build(install.backupPath(), {earlier});
+  const fs::path copy = install.backupPath() / "NaviParamsFile/AddrParams.cld";
+  ASSERT_TRUE(attributesOf(copy) & FILE_ATTRIBUTE_READONLY);
+
+  std::vector<DWORD> seen;
+  struct Hook {
+    explicit Hook(std::vector<DWORD>& into) {
+      platform::setBeforeReplacingHook([&into](const std::wstring& to) {
+        into.push_back(GetFileAttributesW(to.c_str()));
+      });
+    }
+    ~Hook() { platform::setBeforeReplacingHook(nullptr); }
+  } hook(seen);
+  auto fs = platform::makeNativeFileSystem();
+  EXPECT_EQ(fs->copyReplacing(
+                install.mapDir(), utf8(install.backupPath()),
+                platform::relativeName({"NaviParamsFile", "AddrParams.cld"})),
+            platform::CopyResult::Copied);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0] & kMarks, 0u) << seen[0];
+  EXPECT_EQ(contentOf(copy), "new");
+  EXPECT_EQ(attributesOf(copy) & kMarks, 0u) << attributesOf(copy);
+  EXPECT_TRUE(
+      attributesOf(install.mapPath() / "NaviParamsFile/AddrParams.cld") &
+      FILE_ATTRIBUTE_READONLY);
 }
 
 // What a copy cut short left beside the address book goes with the next
