@@ -3,14 +3,14 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cwctype>
 #include <vector>
 
+#include "platform/copy_temporary_name.h"
 #include "platform/path.h"
 #include "platform/windows_handle.h"
 #include "platform/windows_listing.h"
 #include "platform/windows_path.h"
+#include "platform/windows_text.h"
 
 namespace quorvel::platform {
 namespace {
@@ -20,19 +20,16 @@ std::function<void(const std::wstring&)>& beforeReplacing() {
   return hook;
 }
 
-// A temporary file as createTemporary names it, the same on every platform:
-// ".quorvel-", eight hexadecimal digits, ".tmp".
-bool isTemporaryName(std::wstring_view name) {
-  constexpr std::wstring_view kPrefix = L".quorvel-";
-  constexpr std::wstring_view kSuffix = L".tmp";
-  if (name.size() != kPrefix.size() + 8 + kSuffix.size() ||
-      !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
-    return false;
-  }
-  for (wchar_t c : name.substr(kPrefix.size(), 8)) {
-    if (!std::iswxdigit(c)) return false;
-  }
-  return true;
+// Whether path names a file with one link only: a hard link of a
+// temporary's name is someone's file too.
+bool hasOneLink(const std::wstring& path) {
+  const FileHandle h(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  return h && GetFileInformationByHandle(h.get(), &info) &&
+         info.nNumberOfLinks == 1;
 }
 
 void removeFile(const std::wstring& path) {
@@ -40,19 +37,22 @@ void removeFile(const std::wstring& path) {
   DeleteFileW(path.c_str());
 }
 
-// Temporary files a copy that was cut short (the program killed, the card
-// pulled) left in dir: plain files only, never a link.
+// What a copy that was cut short (the program killed, the card pulled) left
+// in dir: a regular file with one link, named as a copy names its
+// temporaries. Anything else, a link of that name included, stays.
 void removeLeftTemporaries(const std::wstring& dir) {
   std::vector<std::wstring> left;
   forEachEntry(below(dir, L".quorvel-*.tmp"),
                [&](const WIN32_FIND_DATAW& entry) {
-                 if (isTemporaryName(entry.cFileName) &&
+                 if (isTemporaryName(toUtf8(entry.cFileName)) &&
                      isRegularFile(entry.dwFileAttributes)) {
                    left.push_back(below(dir, entry.cFileName));
                  }
                  return true;
                });
-  for (const std::wstring& path : left) removeFile(path);
+  for (const std::wstring& path : left) {
+    if (hasOneLink(path)) removeFile(path);
+  }
 }
 
 // A fresh, empty temporary file in dir; "" when none can be made.
@@ -61,9 +61,7 @@ std::wstring createTemporary(const std::wstring& dir) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::uint32_t salt =
         (GetTickCount() * 2654435761u) ^ GetCurrentProcessId() ^ ++counter;
-    wchar_t name[24];
-    std::swprintf(name, 24, L".quorvel-%08x.tmp", salt);
-    const std::wstring path = below(dir, name);
+    const std::wstring path = below(dir, toWide(temporaryName(salt)));
     const FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (h) return path;

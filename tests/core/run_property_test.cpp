@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/copy_temporary_name.h"
 #include "platform/path.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -51,15 +52,10 @@ Files readTree(const fs::path& root) {
 }
 
 // A temporary file a copy cut short left, which the next copy removes, and
-// on POSIX a file that only looks like one, which stays.
-#ifdef _WIN32
-const std::string kLeftByACopy = "NaviParamsFile/.quorvel-00c0ffee.tmp";
-const std::string kLookalike;
-#else
+// a file that only looks like one, which stays.
 const std::string kLeftByACopy =
     "NaviParamsFile/" + platform::temporaryName(0x00c0ffee);
 const std::string kLookalike = "NaviParamsFile/.quorvel-00c0ffee.tmp";
-#endif
 
 // The provinces, cities and resolutions the trees draw from: a few of each,
 // so that ticks and files meet often. Their files are written out here, as
@@ -397,7 +393,7 @@ Trial::Trial(Generator& g)
     if (g.chance(0.3)) {
       earlier.push_back(testing::Entry{.path = kLeftByACopy, .content = "cut"});
     }
-    if (!kLookalike.empty() && g.chance(0.3)) {
+    if (g.chance(0.3)) {
       earlier.push_back(
           testing::Entry{.path = kLookalike, .content = "someone's"});
     }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/native_file_system.h"
@@ -53,15 +54,31 @@ TEST_F(FileSystemTest, EmptyBaseIsTheRoot) {
       fs_->isOrdinaryFile("", root.str().substr(1) + "/POI_DATA/POI33.cld"));
 }
 
+// Without and within an open listing cache, as the survey and the run look
+// names up: a lookup that took the first case variant listed would pass the
+// one and fail the other, whatever order the directory keeps.
 TEST_F(FileSystemTest, PrefersTheExactSpellingAmongCaseVariants) {
   testing::ScopedTimeZone tz("UTC0");
   TempDir root;
-  testing::build(root.path(), {dated("NaviOne.dll", "2011-10-20 12:00"),
-                               dated("navione.dll", "2010-01-01 12:00")});
-  EXPECT_EQ(fs_->modifiedDate(root.str(), "NaviOne.dll"),
-            (LocalDate{2011, 10, 20}));
-  EXPECT_EQ(fs_->modifiedDate(root.str(), "navione.dll"),
-            (LocalDate{2010, 1, 1}));
+  testing::build(root.path(),
+                 {dated("NaviOne.dll", "2011-10-20 12:00"),
+                  dated("navione.dll", "2010-01-01 12:00"),
+                  dated("POI_DATA/poi01.cld", "2011-01-01 12:00"),
+                  dated("poi_data/poi01.cld", "2012-01-01 12:00")});
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "within a listing cache" : "without a cache");
+    auto fs = platform::makeNativeFileSystem();
+    std::optional<platform::ListingCacheScope> cache;
+    if (cached) cache.emplace(*fs);
+    EXPECT_EQ(fs->modifiedDate(root.str(), "NaviOne.dll"),
+              (LocalDate{2011, 10, 20}));
+    EXPECT_EQ(fs->modifiedDate(root.str(), "navione.dll"),
+              (LocalDate{2010, 1, 1}));
+    EXPECT_EQ(fs->modifiedDate(root.str(), "POI_DATA/poi01.cld"),
+              (LocalDate{2011, 1, 1}));
+    EXPECT_EQ(fs->modifiedDate(root.str(), "poi_data/poi01.cld"),
+              (LocalDate{2012, 1, 1}));
+  }
 }
 
 TEST_F(FileSystemTest, ModifiedDateIsTheLocalDateOfAnOrdinaryFile) {
@@ -134,19 +151,22 @@ TEST_F(FileSystemTest, ClearAttributesMakesANormalFileOfASingleLinkOnly) {
 }
 
 // A tree whose every part but one locked directory the unprivileged user may
-// read, with link loops the walk must not follow.
+// read, with link loops the walk must not follow and a link to a large file
+// outside it.
 class TreeSizeTest : public FileSystemTest {
  protected:
   void SetUp() override {
+    testing::build(outside_.path(), {file("huge.cld", 1u << 30)});
     testing::build(
         root_.path(),
         {file("NaviOne.dll", 1000), file("POI_DATA/POI01.cld", 2345),
          file("POI_DATA/locked/hidden.cld", 5000), file("deep/a/b/c/d.cld", 7),
          symlink("loop", "."), symlink("POI_DATA/up", ".."),
-         symlink("big", "/proc/kcore")});
+         symlink("big", (outside_.path() / "huge.cld").string())});
     fs::permissions(root_.path(), fs::perms(0755));
   }
   std::string mapDir() const { return root_.str(); }
+  TempDir outside_;
   TempDir root_;
 };
 

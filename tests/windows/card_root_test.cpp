@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "catalogue/install_layout.h"
-#include "core/survey_harness.h"
 #include "platform/path.h"
 #include "support/fixture_platform.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
+#include "support/survey_harness.h"
 #include "support/wine.h"
 
 namespace quorvel {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "catalogue/install_layout.h"
-#include "core/survey_harness.h"
 #include "platform/windows_path.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
+#include "support/survey_harness.h"
 #include "support/wine.h"
 
 namespace quorvel {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/install_layout.h"
+#include "platform/copy_temporary_name.h"
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "platform/windows_handle.h"
@@ -321,29 +322,45 @@ TEST(WindowsPaths, ReadOnlyEarlierCopyIsMadeNormalBeforeItIsReplaced) {
 }
 
 // What a copy cut short left beside the address book goes with the next
-// copy, read-only or hidden as the card may have it; nothing else does.
+// copy, read-only or hidden as the card may have it; nothing else does: not
+// a file that only looks like one, not a hard link of a copy's own name, not
+// one elsewhere.
 TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
   InstallFixture install(
       {withContent("NaviParamsFile/AddrParams.cld", "book")});
-  Entry readOnly = withContent("NaviParamsFile/.quorvel-0badc0de.tmp", "half");
+  const std::string left = platform::temporaryName(0x0badc0de);
+  const std::string hiddenLeft = platform::temporaryName(0x0000abcd);
+  const std::string linked = platform::temporaryName(0x1badc0de);
+  const std::string elsewhere = platform::temporaryName(0x12345678);
+  Entry readOnly = withContent("NaviParamsFile/" + left, "half");
   readOnly.readOnly = true;
-  Entry hidden = withContent("NaviParamsFile/.quorvel-0000abcd.tmp", "half");
+  Entry hidden = withContent("NaviParamsFile/" + hiddenLeft, "half");
   hidden.hidden = true;
   testing::build(install.backupPath(),
                  {readOnly, hidden,
+                  withContent("NaviParamsFile/.quorvel-0badc0de.tmp", "theirs"),
                   withContent("NaviParamsFile/.quorvel-notmine!.tmp", "theirs"),
-                  dir("NaviParamsFile/.quorvel-11111111.tmp"),
-                  withContent(".quorvel-12345678.tmp", "elsewhere")});
+                  dir("NaviParamsFile/" + platform::temporaryName(0x11111111)),
+                  withContent(elsewhere, "elsewhere")});
+  testing::TempDir outside;
+  testing::build(outside.path(), {withContent("kept", "mine")});
+  ASSERT_TRUE(CreateHardLinkW(
+      (install.backupPath() / "NaviParamsFile" / testing::u8path(linked))
+          .c_str(),
+      (outside.path() / "kept").c_str(), nullptr));
   ReadyProgram program(install.mapDir());
   program.form().Check7.setValue(1);
   program.run();
   EXPECT_EQ(testing::filesWithContent(install.backupPath()),
             (std::vector<std::pair<std::string, std::string>>{
-                {".quorvel-12345678.tmp", "elsewhere"},
+                {elsewhere, "elsewhere"},
+                {"NaviParamsFile/.quorvel-0badc0de.tmp", "theirs"},
+                {"NaviParamsFile/" + linked, "mine"},
                 {"NaviParamsFile/.quorvel-notmine!.tmp", "theirs"},
                 {"NaviParamsFile/AddrParams.cld", "book"}}));
-  EXPECT_TRUE(fs::is_directory(install.backupPath() /
-                               "NaviParamsFile/.quorvel-11111111.tmp"));
+  EXPECT_TRUE(fs::is_directory(install.backupPath() / "NaviParamsFile" /
+                               platform::temporaryName(0x11111111)));
+  EXPECT_EQ(contentOf(outside.path() / "kept"), "mine");
 }
 
 }  // namespace
