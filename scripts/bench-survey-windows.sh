@@ -59,11 +59,8 @@ runs=${QUORVEL_BENCH_RUNS:-30}
 # No window, so no Qt: the core, the recording desktop and GoogleTest, which
 # the recording desktop links.
 gtest=$(scripts/build-gtest-windows.sh | tail -1)
-cmake -S . -B build/windows-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_PREFIX_PATH="$gtest" \
-  -DQUORVEL_BUILD_BENCH=ON -DQUORVEL_BUILD_TESTS=OFF \
-  -DQUORVEL_BUILD_VIEW=OFF >/dev/null
-cmake --build build/windows-bench >/dev/null
+cmake --preset windows-bench -DCMAKE_PREFIX_PATH="$gtest" >/dev/null
+cmake --build --preset windows-bench >/dev/null
 survey=$PWD/build/windows-bench/bench/survey_bench.exe
 walker=$PWD/build/windows-bench/bench/minimal_walk.exe
 
