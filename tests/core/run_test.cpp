@@ -448,6 +448,33 @@ TEST(Run, ReadOnlyFileArrivesAsANormalFile) {
   EXPECT_EQ(testing::contentOf(moved), "bytes of NAVIIMG01.CLD");
 }
 
+// An install directory named like the backup directory would be its own
+// backup: nothing is made in it, nothing moves within it, the address book
+// is never copied over itself (it stays read-only), and every present file
+// asked for is named.
+TEST(Run, InstallDirectoryOfTheBackupsNameIsLeftAsItIs) {
+  Entry book = named("NaviParamsFile/AddrParams.cld");
+  book.readOnly = true;
+  InstallFixture install({named("POI_DATA/POI01.cld"), book},
+                         "Tarix地图减肥备份");
+  const auto before = testing::filesWithContent(install.parent());
+  ReadyProgram program(install.mapDir());
+  program.form().Check1[0].setValue(1);
+  program.form().Check7.setValue(1);
+  program.run();
+  EXPECT_EQ(testing::filesWithContent(install.parent()), before);
+  EXPECT_FALSE(fs::exists(install.mapPath() / "PT_DATA"));
+  EXPECT_NE(fs::status(install.mapPath() / "NaviParamsFile/AddrParams.cld")
+                    .permissions() &
+                fs::perms::owner_write,
+            fs::perms::owner_write)
+      << "the address book was replaced";
+  EXPECT_TRUE(program.summary().ends_with(
+      "\n" + platform::relativeName({"POI_DATA", "POI01.cld"}) + "\n" +
+      platform::relativeName({"NaviParamsFile", "AddrParams.cld"})))
+      << program.summary();
+}
+
 // A second run onto the backup of the first: the address book's copy is
 // replaced, the original stays, and nothing else in the backup changes.
 TEST(Run, AddressBookReplacesTheEarlierCopyAndStaysInPlace) {
