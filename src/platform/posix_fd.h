@@ -37,6 +37,13 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// How the services open names; a test swaps it for one that changes the
+// card between two calls.
+using OpenatCall = int (*)(int dirfd, const char* name, int flags, mode_t mode);
+inline int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
+  return ::openat(dirfd, name, flags, mode);
+}
+
 // Opens the directory name in dirfd (AT_FDCWD for a path) with the extra
 // flags. One that may be searched but not listed is opened for its path
 // only (O_PATH): names in it can still be looked up and moved.

@@ -19,18 +19,6 @@ const std::string_view kReservationMarker =
 
 namespace {
 
-// How much of bytes went out through calls.write before the first refusal.
-std::size_t writeAll(const MoveCalls& calls, int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += std::size_t(n);
-  }
-  return done;
-}
-
 bool readsExactly(int fd, std::string_view content) {
   std::string bytes(content.size() + 1, '\0');
   std::size_t got = 0;

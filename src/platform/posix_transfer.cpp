@@ -107,12 +107,8 @@ bool copyContents(const MoveCalls& calls, int in, int out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = calls.write(out, buffer + done, std::size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += w;
-    }
+    const std::size_t size = std::size_t(n);
+    if (writeAll(calls, out, {buffer, size}) != size) return false;
   }
 }
 
@@ -133,11 +129,18 @@ struct Source {
   std::optional<DirCursor::Match> match;
 };
 
-int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
-  return ::openat(dirfd, name, flags, mode);
-}
-
 }  // namespace
+
+std::size_t writeAll(const MoveCalls& calls, int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  return done;
+}
 
 const MoveCalls& systemMoveCalls() {
   static const MoveCalls calls{
@@ -251,7 +254,7 @@ CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
   struct stat old;
   if (earlier &&
       ::fstatat(toFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-      old.st_dev == st.st_dev && old.st_ino == st.st_ino) {
+      sameFile(old, st)) {
     return CopyResult::Failed;
   }
   removeLeftTemporaries(calls, to);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/posix_fd.h"
 #include "platform/posix_listing_cache.h"
 
 namespace quorvel::platform {
@@ -18,10 +19,13 @@ struct MoveCalls {
   int (*linkat)(int, const char*, int, const char*, int) = nullptr;
   int (*unlinkat)(int, const char*, int) = nullptr;
   int (*renameat)(int, const char*, int, const char*) = nullptr;
-  int (*openat)(int, const char*, int, mode_t) = nullptr;
+  OpenatCall openat = nullptr;
   ssize_t (*write)(int, const void*, std::size_t) = nullptr;
 };
 const MoveCalls& systemMoveCalls();
+
+// How much of bytes went out through calls.write before the first refusal.
+std::size_t writeAll(const MoveCalls& calls, int fd, std::string_view bytes);
 
 // Gives an ordinary file with one link its owner's write permission back
 // before its move, never through a link: true when it is a normal file

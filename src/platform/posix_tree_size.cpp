@@ -182,10 +182,6 @@ class Walk {
 
 }  // namespace
 
-int systemWalkOpenat(int dirfd, const char* name, int flags, mode_t mode) {
-  return ::openat(dirfd, name, flags, mode);
-}
-
 std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
                                          ListingCache& cache,
                                          OpenatCall openat) {

@@ -6,20 +6,16 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/posix_fd.h"
 #include "platform/posix_listing_cache.h"
 
 namespace quorvel::platform {
-
-// How the walk opens directories; a test swaps it to change the tree between
-// two of its calls.
-using OpenatCall = int (*)(int dirfd, const char* name, int flags, mode_t mode);
-int systemWalkOpenat(int dirfd, const char* name, int flags, mode_t mode);
 
 // Sums st_size of the regular files under dir, never following a link and
 // skipping subdirectories that cannot be read. While the cache is open it
 // keeps every listing it reads, and uses one kept already.
 std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
                                          ListingCache& cache,
-                                         OpenatCall openat = systemWalkOpenat);
+                                         OpenatCall openat = systemOpenat);
 
 }  // namespace quorvel::platform

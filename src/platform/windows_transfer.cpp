@@ -20,8 +20,9 @@ std::function<void(const std::wstring&)>& beforeReplacing() {
   return hook;
 }
 
-// Whether path names a file with one link only: a hard link of a
-// temporary's name is someone's file too.
+// Whether path names a file with one link only, never looked at through a
+// link: the attributes of a file with more are those of every link, and a
+// hard link of a temporary's name is someone's file too.
 bool hasOneLink(const std::wstring& path) {
   const FileHandle h(CreateFileW(
       path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -81,16 +82,8 @@ bool flush(const std::wstring& path) {
 }  // namespace
 
 bool makeNormalFile(const std::wstring& path) {
-  if (!isRegularFile(attributesOf(path))) return false;
-  const FileHandle h(CreateFileW(
-      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-      nullptr, OPEN_EXISTING,
-      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!h || !GetFileInformationByHandle(h.get(), &info) ||
-      info.nNumberOfLinks != 1) {
-    return false;
-  }
+  // The attributes of a file with more links are those of every link.
+  if (!isRegularFile(attributesOf(path)) || !hasOneLink(path)) return false;
   return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
