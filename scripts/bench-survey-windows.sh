@@ -64,13 +64,8 @@ cmake --build --preset windows-bench >/dev/null
 survey=$PWD/build/windows-bench/bench/survey_bench.exe
 walker=$PWD/build/windows-bench/bench/minimal_walk.exe
 
-stamp="$tree.$files.made"
-if [[ ! -f "$stamp" ]]; then
-  echo "Making $tree with $files further files ..."
-  rm -rf "$tree" "$tree".*.made
-  scripts/make-install-dir.sh --large "$tree" "$files"
-  touch "$stamp"
-fi
+source scripts/bench-tree.sh
+large_tree "$tree" "$files"
 tree=$(realpath "$tree")
 entries=$(find "$tree" | wc -l)
 

@@ -20,13 +20,8 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench --target survey_bench >/dev/null
 survey=$PWD/build/bench/bench/survey_bench
 
-stamp="$tree.$files.made"
-if [[ ! -f "$stamp" ]]; then
-  echo "Making $tree with $files further files ..."
-  rm -rf "$tree" "$tree".*.made
-  scripts/make-install-dir.sh --large "$tree" "$files"
-  touch "$stamp"
-fi
+source scripts/bench-tree.sh
+large_tree "$tree" "$files"
 tree=$(realpath "$tree")
 entries=$(find "$tree" | wc -l)
 
