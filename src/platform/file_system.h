@@ -27,10 +27,13 @@ enum class MoveResult {
 
 // What names one directory for as long as it exists, whatever path leads to
 // it: device and inode on POSIX, volume serial number and file ID on Windows.
+// On POSIX the mount it is seen through counts too, so a card mounted again
+// (or another in the same reader) is never taken for the one seen before.
 struct DirectoryId {
   std::uint64_t volume = 0;
   std::uint64_t file = 0;
   std::uint64_t fileHigh = 0;  // the upper half of a 128-bit file ID
+  std::uint64_t mount = 0;
   friend bool operator==(const DirectoryId&, const DirectoryId&) = default;
 };
 

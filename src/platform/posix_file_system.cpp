@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <climits>
 #include <ctime>
@@ -20,8 +21,23 @@
 namespace quorvel::platform {
 namespace {
 
-DirectoryId idOf(const struct stat& st) {
-  return DirectoryId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+// The identity of an open directory. The mount is part of it: a card
+// mounted afresh in the same place can number its directories as the one
+// before did.
+std::optional<DirectoryId> idOf(int fd) {
+  struct statx st;
+  if (fd < 0 ||
+      ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &st) != 0) {
+    return std::nullopt;
+  }
+  return DirectoryId{
+      .volume = std::uint64_t(makedev(st.stx_dev_major, st.stx_dev_minor)),
+      .file = st.stx_ino,
+      .mount = (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0};
+}
+
+bool sameDirectory(const DirectoryId& a, const DirectoryId& b) {
+  return a.volume == b.volume && a.file == b.file && a.fileHigh == b.fileHigh;
 }
 
 class HeldPosixDirectory : public HeldDirectory {
@@ -142,40 +158,35 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::optional<DirectoryId> directoryId(std::string_view dir) override {
-    const UniqueFd fd = cache_.pins.open(dir, 0);
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return std::nullopt;
-    return idOf(st);
+    return idOf(cache_.pins.open(dir, 0).get());
   }
 
   std::optional<DirectoryId> pinDirectory(std::string_view dir) override {
-    const auto key = cache_.pins.pin(dir);
-    if (!key) return std::nullopt;
-    return DirectoryId{std::uint64_t(key->dev), std::uint64_t(key->ino)};
+    return idOf(cache_.pins.pin(dir));
   }
 
   void unpinDirectories() override { cache_.pins.clear(); }
 
   std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) override {
     UniqueFd fd = cache_.pins.open(dir, 0);
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return nullptr;
-    return std::make_unique<HeldPosixDirectory>(std::move(fd), idOf(st));
+    const auto id = idOf(fd.get());
+    if (!id) return nullptr;
+    return std::make_unique<HeldPosixDirectory>(std::move(fd), *id);
   }
 
   bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
     UniqueFd fd = cache_.pins.open(dir, 0);
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return true;
-    // Up through ".." to the root, which is its own parent.
-    for (int depth = 0; depth < 4096; ++depth) {
-      if (idOf(st) == ancestor) return true;
-      UniqueFd up(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      struct stat above;
-      if (!up.valid() || ::fstat(up.get(), &above) != 0) return true;
-      if (above.st_dev == st.st_dev && above.st_ino == st.st_ino) return false;
+    auto id = idOf(fd.get());
+    // Up through ".." to the root, which is its own parent. Passing a
+    // directory needs only search permission, so a folder above that may
+    // be passed but not listed does not stop the climb.
+    for (int depth = 0; id && depth < 4096; ++depth) {
+      if (sameDirectory(*id, ancestor)) return true;
+      UniqueFd up(::openat(fd.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      const auto above = idOf(up.get());
+      if (above && sameDirectory(*above, *id)) return false;
       fd = std::move(up);
-      st = above;
+      id = above;
     }
     return true;
   }

@@ -9,7 +9,26 @@ void ListingCache::close() {
   if (--depth_ == 0) {
     listings_.clear();
     bases_.clear();
+    opened_.clear();
+    refused_.clear();
   }
+}
+
+int ListingCache::openedDirectory(const std::string& route) const {
+  const auto it = opened_.find(route);
+  return it == opened_.end() ? -1 : it->second.get();
+}
+
+int ListingCache::keepOpen(const std::string& route, UniqueFd& fd) {
+  if (!isOpen()) return -1;
+  UniqueFd& kept = opened_[route];
+  kept = std::move(fd);
+  return kept.get();
+}
+
+RefusedMoves& ListingCache::refusedOn(dev_t device) {
+  if (!isOpen()) return unkept_ = RefusedMoves{};
+  return refused_[device];
 }
 
 Listing* ListingCache::find(const DirKey& key) {

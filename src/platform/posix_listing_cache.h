@@ -5,13 +5,20 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/posix_fd.h"
 #include "platform/posix_listing.h"
 #include "platform/posix_pins.h"
 
 namespace quorvel::platform {
 
+// The kinds of move a card has refused once: they are not tried again on it.
+struct RefusedMoves {
+  bool noReplaceRename = false;
+  bool hardLinks = false;
+};
+
 // Directory listings kept while a cache is open, so a survey or a run lists
-// each directory once. Nothing is kept while it is closed.
+// each directory once and opens it once. Nothing is kept while it is closed.
 class ListingCache {
  public:
   void open() { ++depth_; }
@@ -33,6 +40,17 @@ class ListingCache {
   void added(const DirKey& dir, std::string_view name, unsigned char type);
   void removed(const DirKey& dir, std::string_view name);
 
+  // A directory opened earlier by the same route (base, link policy and
+  // stored levels joined by NUL bytes, which no name holds), or -1.
+  int openedDirectory(const std::string& route) const;
+  // Keeps fd open until the cache closes and returns it; while the cache is
+  // closed the caller keeps it (fd is left as it is) and -1 is returned.
+  int keepOpen(const std::string& route, UniqueFd& fd);
+
+  // What the card with this device number refused so far in this survey or
+  // run; while the cache is closed, a fresh record each time.
+  RefusedMoves& refusedOn(dev_t device);
+
   // The directories pinned for a survey or a run; every base directory is
   // opened through them. They outlive the cache's own openings.
   DirectoryPins pins;
@@ -41,6 +59,9 @@ class ListingCache {
   int depth_ = 0;
   std::unordered_map<DirKey, Listing, DirKeyHash> listings_;
   std::unordered_map<std::string, DirKey> bases_;
+  std::unordered_map<std::string, UniqueFd> opened_;
+  std::unordered_map<dev_t, RefusedMoves> refused_;
+  RefusedMoves unkept_;
 };
 
 }  // namespace quorvel::platform

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/ascii_case.h"
 #include "platform/path.h"
@@ -39,21 +40,59 @@ DirCursor::DirCursor(ListingCache& cache, std::string_view base,
   if (base_.find('\0') != std::string::npos) unreachable_ = true;
 }
 
+std::string DirCursor::route(std::size_t depth) const {
+  std::string r(policy_ == LinkPolicy::NotALink ? "n" : "m");
+  r += base_;
+  for (std::size_t i = 0; i < depth; ++i) {
+    r += '\0';
+    r += levels_[i];
+  }
+  return r;
+}
+
 int DirCursor::fd() {
   if (unreachable_) return -1;
-  if (!fd_.valid()) {
-    const int noFollow = policy_ == LinkPolicy::NotALink ? O_NOFOLLOW : 0;
-    fd_ = cache_.pins.open(base_, noFollow);
-    openedDepth_ = 0;
+  while (fd_ < 0 || openedDepth_ < levels_.size()) {
+    const std::size_t depth = fd_ < 0 ? 0 : openedDepth_ + 1;
+    const std::string at = route(depth);
+    int next = cache_.openedDirectory(at);
+    if (next < 0) {
+      const int noFollow = policy_ == LinkPolicy::NotALink ? O_NOFOLLOW : 0;
+      UniqueFd opened =
+          depth == 0
+              ? cache_.pins.open(base_, noFollow)
+              : openDirectoryAt(fd_, levels_[depth - 1].c_str(), O_NOFOLLOW);
+      if (!opened.valid()) {
+        unreachable_ = true;
+        fd_ = -1;
+        own_.reset();
+        return -1;
+      }
+      next = cache_.keepOpen(at, opened);
+      if (next < 0) {
+        own_ = std::move(opened);
+        next = own_.get();
+      }
+    }
+    fd_ = next;
+    openedDepth_ = depth;
   }
-  while (fd_.valid() && openedDepth_ < levels_.size()) {
-    UniqueFd next =
-        openDirectoryAt(fd_.get(), levels_[openedDepth_].c_str(), O_NOFOLLOW);
-    fd_ = std::move(next);
-    ++openedDepth_;
-  }
-  if (!fd_.valid()) unreachable_ = true;
-  return fd_.get();
+  return fd_;
+}
+
+std::optional<dev_t> DirCursor::device() {
+  const auto k = key();
+  if (!k) return std::nullopt;
+  return k->dev;
+}
+
+std::optional<Listing> DirCursor::readFromStart() {
+  const int f = fd();
+  if (f < 0) return std::nullopt;
+  // A shared descriptor may have been read to its end by another cursor;
+  // one of this cursor's own is read once, from a fresh open.
+  if (f != own_.get() && ::lseek(f, 0, SEEK_SET) != 0) return std::nullopt;
+  return readListing(f);
 }
 
 std::optional<DirKey> DirCursor::knownKey() const {
@@ -77,14 +116,10 @@ Listing* DirCursor::listing() {
     const auto k = key();
     if (!k) return nullptr;
     if (Listing* kept = cache_.find(*k)) return kept;
-    auto read = readListing(fd());
+    auto read = readFromStart();
     return read ? cache_.keep(*k, std::move(*read)) : nullptr;
   }
-  if (!scratch_) {
-    const int f = fd();
-    if (f < 0) return nullptr;
-    scratch_ = readListing(f);
-  }
+  if (!scratch_) scratch_ = readFromStart();
   return scratch_ ? &*scratch_ : nullptr;
 }
 

@@ -31,7 +31,9 @@ bool isPlainName(std::string_view name);
 // to case, exact spelling first. No level is ever a link; the base is taken
 // as given, links and all, unless it must not be a link itself (a backup
 // directory, which lies on the card). The directory is opened only when a
-// system call needs it, so a lookup answered by kept listings costs none.
+// system call needs it, so a lookup answered by kept listings costs none,
+// and while a cache is open each route is opened once and the descriptor
+// shared by every cursor that takes it.
 class DirCursor {
  public:
   DirCursor(ListingCache& cache, std::string_view base,
@@ -69,6 +71,8 @@ class DirCursor {
 
   // The open directory, or -1 when it cannot be opened.
   int fd();
+  // The device the directory lies on, or empty when it cannot be opened.
+  std::optional<dev_t> device();
   // The listing, read once and kept while the cache is open; null when the
   // directory cannot be read.
   Listing* listing();
@@ -81,12 +85,16 @@ class DirCursor {
   std::optional<DirKey> key();
   std::optional<DirKey> knownKey() const;
   Kind kindOf(DirEntry& entry);
+  std::string route(std::size_t depth) const;
+  // The listing read through fd(), from its start whoever read it before.
+  std::optional<Listing> readFromStart();
 
   ListingCache& cache_;
   std::string base_;
   std::vector<std::string> levels_;  // stored names below base_
   std::size_t openedDepth_ = 0;      // levels fd_ has reached
-  UniqueFd fd_;
+  int fd_ = -1;                      // own_, or one the cache keeps open
+  UniqueFd own_;
   bool unreachable_ = false;
   LinkPolicy policy_ = LinkPolicy::MayBeLink;
   std::optional<DirKey> key_;

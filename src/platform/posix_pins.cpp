@@ -1,7 +1,6 @@
 #include "platform/posix_pins.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include "platform/path.h"
 
@@ -14,14 +13,13 @@ std::string spelled(std::string_view path) {
 
 }  // namespace
 
-std::optional<DirKey> DirectoryPins::pin(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+int DirectoryPins::pin(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return -1;
   UniqueFd fd = open(path, 0);
-  struct stat st;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return std::nullopt;
-  const DirKey key{st.st_dev, st.st_ino};
-  pins_.push_back(Pin{std::string(path), std::move(fd), key});
-  return key;
+  if (!fd.valid()) return -1;
+  const int pinned = fd.get();
+  pins_.push_back(Pin{std::string(path), std::move(fd)});
+  return pinned;
 }
 
 UniqueFd DirectoryPins::open(std::string_view path, int flags) const {

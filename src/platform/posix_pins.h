@@ -14,8 +14,8 @@ namespace quorvel::platform {
 // path swapped for another (or for a link) after a survey changes nothing.
 class DirectoryPins {
  public:
-  // Opens path (links followed) and keeps it; its key, or empty.
-  std::optional<DirKey> pin(std::string_view path);
+  // Opens path (links followed) and keeps it; its descriptor, or -1.
+  int pin(std::string_view path);
   void clear() { pins_.clear(); }
 
   // path opened as a directory with the extra open flags (O_NOFOLLOW for
@@ -27,7 +27,6 @@ class DirectoryPins {
   struct Pin {
     std::string path;
     UniqueFd fd;
-    DirKey key;
   };
   std::vector<Pin> pins_;
 };

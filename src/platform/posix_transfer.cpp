@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/posix_copy_temporary.h"
 #include "platform/posix_fd.h"
 #include "platform/posix_lookup.h"
-#include "platform/posix_reservation.h"
 
 namespace quorvel::platform {
 namespace {
@@ -39,65 +39,66 @@ bool linkedTogether(int dirA, const char* a, int dirB, const char* b) {
          sameFile(first, second);
 }
 
-// The name to is reserved (see reserveName) and renamed over only while it
-// provably still is that reservation; one found otherwise is someone
-// else's and stays.
-bool renameOverReservation(const MoveCalls& calls, int fromFd, const char* from,
-                           int toFd, const char* to) {
-  // Kept open until the rename, so the file system keeps the same inode.
-  const std::optional<Reservation> reserved = reserveName(calls, toFd, to);
-  if (!reserved) return false;
-  const auto stillMine = [&] {
-    return holdsReservation(toFd, to, reserved->content, &reserved->identity);
-  };
-  if (stillMine() && calls.renameat(fromFd, from, toFd, to) == 0) return true;
-  if (stillMine()) calls.unlinkat(toFd, to, 0);
+// True when dirfd holds an entry named like name in any letter case, as the
+// card holds it now: read again from the directory, never from a kept
+// listing. Fails closed: true when the directory cannot be read.
+bool takenNow(const MoveCalls& calls, int dirfd, std::string_view name) {
+  if (calls.lseek(dirfd, 0, SEEK_SET) != 0) return true;
+  const auto listing = readListing(dirfd);
+  if (!listing) return true;
+  for (const DirEntry& e : *listing) {
+    if (equalsIgnoringCase(e.name, name)) return true;
+  }
   return false;
 }
 
-// Where the file system refuses RENAME_NOREPLACE: a hard link refuses an
-// existing name; without hard links (FAT) a reservation of the name must do
-// before a plain rename.
-bool renameWithoutFlag(const MoveCalls& calls, int fromFd, const char* from,
-                       int toFd, const char* to) {
-  if (calls.linkat(fromFd, from, toFd, to, 0) == 0) {
-    if (calls.unlinkat(fromFd, from, 0) == 0) return true;
-    // Never leave the file in both places: the link just made goes, while
-    // it still is that file.
-    if (linkedTogether(toFd, to, fromFd, from)) calls.unlinkat(toFd, to, 0);
-    return false;
+// One rename that never replaces anything, by the first kind of move the
+// card takes; a kind it refused once is not tried on it again.
+bool renameNoReplace(const MoveCalls& calls, RefusedMoves& refused, int fromFd,
+                     const char* from, int toFd, const char* to) {
+  if (!refused.noReplaceRename) {
+    if (calls.renameat2(fromFd, from, toFd, to, RENAME_NOREPLACE) == 0) {
+      return true;
+    }
+    if (!flagRefused(errno)) return false;
+    refused.noReplaceRename = true;
   }
-  if (!linksUnsupported(errno)) return false;
-  return renameOverReservation(calls, fromFd, from, toFd, to);
+  if (!refused.hardLinks) {
+    // A hard link refuses an existing name, in any letter case where the
+    // card ignores case.
+    if (calls.linkat(fromFd, from, toFd, to, 0) == 0) {
+      if (calls.unlinkat(fromFd, from, 0) == 0) return true;
+      // Never leave the file in both places: the link just made goes, while
+      // it still is that file.
+      if (linkedTogether(toFd, to, fromFd, from)) calls.unlinkat(toFd, to, 0);
+      return false;
+    }
+    if (!linksUnsupported(errno)) return false;
+    refused.hardLinks = true;
+  }
+  // Neither (FAT and exFAT through FUSE): as mv -n does there, look at the
+  // destination afresh and only then rename. A file another writer makes
+  // under the name between this look and the rename is replaced by it, as
+  // by mv -n: no call of such a card closes that window, and a placeholder
+  // would not either (a writer that opens without O_EXCL writes into it).
+  if (takenNow(calls, toFd, to)) return false;
+  return calls.renameat(fromFd, from, toFd, to) == 0;
 }
 
-enum class Leftover {
-  None,       // the name is another's: the move fails
-  Finished,   // the file was linked in both places; the source went
-  NameFreed,  // a reservation, removed: the move goes on
-};
-
-// What a move cut short (the program killed, the card pulled) left under
-// the destination's name: the file itself linked in both places, between
-// the link and the unlink, or the reservation not yet renamed over. Both
-// are finished. Anything else of the name, in any letter case, is another's.
-Leftover clearLeftover(const MoveCalls& calls, DirCursor& from,
-                       const char* source, DirCursor& to,
-                       const std::string& name) {
-  const auto named = entriesNamedNow(to.fd(), name);
-  if (!named || named->size() != 1) return Leftover::None;
-  const std::string& there = named->front();
-  if (linkedTogether(from.fd(), source, to.fd(), there.c_str())) {
-    if (calls.unlinkat(from.fd(), source, 0) != 0) return Leftover::None;
-    from.noteRemoved(source);
-    return Leftover::Finished;
+// A move cut short between the link and the unlink left the file itself
+// linked in both places: the source's link goes, and the move is done.
+// Anything else of the name, in any letter case, is another's.
+bool finishLinkedInBoth(const MoveCalls& calls, DirCursor& from,
+                        const char* source, DirCursor& to,
+                        std::string_view name) {
+  const auto there = to.find(name, Kind::Regular);
+  if (!there ||
+      !linkedTogether(from.fd(), source, to.fd(), there->name.c_str()) ||
+      calls.unlinkat(from.fd(), source, 0) != 0) {
+    return false;
   }
-  if (!holdsReservation(to.fd(), there, kReservationMarker) ||
-      calls.unlinkat(to.fd(), there.c_str(), 0) != 0) {
-    return Leftover::None;
-  }
-  to.noteRemoved(there);
-  return Leftover::NameFreed;
+  from.noteRemoved(source);
+  return true;
 }
 
 bool copyContents(const MoveCalls& calls, int in, int out) {
@@ -150,6 +151,7 @@ const MoveCalls& systemMoveCalls() {
       .renameat = ::renameat,
       .openat = systemOpenat,
       .write = ::write,
+      .lseek = ::lseek,
   };
   return calls;
 }
@@ -201,25 +203,17 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
   DirCursor to(cache, toDir, LinkPolicy::NotALink);
   if (!to.descendAllButLast(*source.levels)) return MoveResult::Failed;
   if (to.anyNamed(name)) {
-    switch (clearLeftover(calls, from, src, to, name)) {
-      case Leftover::None:
-        return MoveResult::Failed;
-      case Leftover::Finished:
-        return MoveResult::Moved;
-      case Leftover::NameFreed:
-        break;
-    }
+    return finishLinkedInBoth(calls, from, src, to, name) ? MoveResult::Moved
+                                                          : MoveResult::Failed;
   }
   const int fromFd = from.fd();
   const int toFd = to.fd();
-  if (fromFd < 0 || toFd < 0) return MoveResult::Failed;
-
-  bool moved =
-      calls.renameat2(fromFd, src, toFd, name.c_str(), RENAME_NOREPLACE) == 0;
-  if (!moved && flagRefused(errno)) {
-    moved = renameWithoutFlag(calls, fromFd, src, toFd, name.c_str());
+  const auto card = to.device();
+  if (fromFd < 0 || toFd < 0 || !card) return MoveResult::Failed;
+  if (!renameNoReplace(calls, cache.refusedOn(*card), fromFd, src, toFd,
+                       name.c_str())) {
+    return MoveResult::Failed;
   }
-  if (!moved) return MoveResult::Failed;
   from.noteRemoved(source.match->name);
   to.noteAdded(name, DT_REG);
   return MoveResult::Moved;

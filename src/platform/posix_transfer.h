@@ -21,6 +21,8 @@ struct MoveCalls {
   int (*renameat)(int, const char*, int, const char*) = nullptr;
   OpenatCall openat = nullptr;
   ssize_t (*write)(int, const void*, std::size_t) = nullptr;
+  // Rewinds a directory for a fresh look at it just before a plain rename.
+  off_t (*lseek)(int, off_t, int) = nullptr;
 };
 const MoveCalls& systemMoveCalls();
 

@@ -55,7 +55,7 @@ Files readTree(const fs::path& root) {
 // a file that only looks like one, which stays.
 const std::string kLeftByACopy =
     "NaviParamsFile/" + platform::temporaryName(0x00c0ffee);
-const std::string kLookalike = "NaviParamsFile/.quorvel-00c0ffee.tmp";
+const std::string kLookalike = "NaviParamsFile/.quorvel-00C0FFEE.tmp";
 
 // The provinces, cities and resolutions the trees draw from: a few of each,
 // so that ticks and files meet often. Their files are written out here, as
@@ -408,13 +408,10 @@ Trial::Trial(Generator& g)
 }
 
 // Runs program, whose window holds the trial's selection, and checks the
-// property against the card as the trial made it. blocked, when given, is
-// a name the backup holds an empty file under that the trial did not put
-// there: the file of that name stays, and so does the empty file. Unless
-// namesAsOneRun, the summary is checked for what stayed, not for how one
-// complete run would have spelled it.
+// property against the card as the trial made it. Unless namesAsOneRun,
+// the summary is checked for what stayed, not for how one complete run
+// would have spelled it.
 void runAndCheck(const Trial& t, testing::ReadyProgram& program,
-                 const std::optional<std::string>& blocked = std::nullopt,
                  bool namesAsOneRun = true) {
   ui::Form1& f = program.form();
   const std::vector<std::string> asked = askedFor(f);
@@ -437,7 +434,7 @@ void runAndCheck(const Trial& t, testing::ReadyProgram& program,
     if (exact != sources.end()) std::iter_swap(sources.begin(), exact);
     ASSERT_TRUE(sources.size() == 1 || last(sources.front()) == last(name));
     sourceOf[name] = sources.front();
-    if (t.takenBefore.count(folded(name)) || blocked == name) {
+    if (t.takenBefore.count(folded(name))) {
       shouldStay.insert(name);
     } else {
       shouldMove.push_back(name);
@@ -459,7 +456,6 @@ void runAndCheck(const Trial& t, testing::ReadyProgram& program,
     expectedBackup[name] = t.mapBefore.at(sourceOf[name]);
     expectedMap.erase(sourceOf[name]);
   }
-  if (blocked) expectedBackup[*blocked] = "";
   const auto bookSource = findFolded(t.mapBefore, kBook);
   if (copyAsked && bookSource) {
     const auto earlier = findFolded(t.backupBefore, kBook);
@@ -537,22 +533,13 @@ struct CutCalls {
   long cutAt = 0;  // 0: never
   long made = 0;
   bool logging = false;
-  // For each call, what it makes: the path an openat creates, else "".
-  std::vector<std::pair<std::string, std::string>> log{};
+  std::vector<std::string> log{};  // the calls made, by name
 };
 CutCalls cut;
 
-std::string pathOf(int dirfd, const char* name) {
-  char buffer[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(dirfd);
-  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
-  if (n <= 0) return name;
-  return std::string(buffer, std::size_t(n)) + "/" + name;
-}
-
-void step(const char* call, std::string creates = {}) {
+void step(const char* call) {
   if (++cut.made == cut.cutAt) testing::cutShort();
-  if (cut.logging) cut.log.emplace_back(call, std::move(creates));
+  if (cut.logging) cut.log.emplace_back(call);
 }
 
 int cutRenameat2(int a, const char* b, int c, const char* d, unsigned f) {
@@ -574,15 +561,20 @@ int cutRenameat(int a, const char* b, int c, const char* d) {
   return ::renameat(a, b, c, d);
 }
 int cutOpenat(int dirfd, const char* name, int flags, mode_t mode) {
-  step("openat", (flags & O_CREAT) ? pathOf(dirfd, name) : std::string());
+  step("openat");
   return ::openat(dirfd, name, flags, mode);
 }
 ssize_t cutWrite(int fd, const void* bytes, std::size_t size) {
   step("write");
   return ::write(fd, bytes, size);
 }
+off_t cutLseek(int fd, off_t offset, int whence) {
+  step("lseek");
+  return ::lseek(fd, offset, whence);
+}
 const platform::MoveCalls kCutCalls{cutRenameat2, cutLinkat, cutUnlinkat,
-                                    cutRenameat,  cutOpenat, cutWrite};
+                                    cutRenameat,  cutOpenat, cutWrite,
+                                    cutLseek};
 
 // The run on the card's file system as cut sets it.
 void runOnCutCalls(const Trial& t) {
@@ -601,7 +593,7 @@ TEST(RunProperty, ARunCutShortAtAnyCallIsFinishedByTheNext) {
     int linkat;
   } paths[] = {{"no-replace rename", 0, 0},
                {"link and unlink", EINVAL, 0},
-               {"reservation", EINVAL, EPERM}};
+               {"look, then rename", EINVAL, EPERM}};
   std::set<std::string> cutBefore;  // every kind of call some run was cut at
 
   for (int iteration = 0; iteration < kIterations; ++iteration) {
@@ -611,11 +603,9 @@ TEST(RunProperty, ARunCutShortAtAnyCallIsFinishedByTheNext) {
     cut = CutCalls{.renameat2 = path.renameat2, .linkat = path.linkat};
 
     // The calls a complete run makes, on a card made the same way.
-    std::string countedBackup;
     {
       Generator g(kSeed + std::uint32_t(iteration));
       const Trial counted(g);
-      countedBackup = counted.install.backupPath().string() + "/";
       cut.logging = true;
       runOnCutCalls(counted);
       cut.logging = false;
@@ -624,7 +614,7 @@ TEST(RunProperty, ARunCutShortAtAnyCallIsFinishedByTheNext) {
     Generator g(kSeed + std::uint32_t(iteration));
     const Trial trial(g);
     const long at = 1 + long(g.pick(int(cut.log.size())));
-    const auto& [call, unused] = cut.log[std::size_t(at - 1)];
+    const std::string& call = cut.log[std::size_t(at - 1)];
     cutBefore.insert(call);
     SCOPED_TRACE("cut before call " + std::to_string(at) + ", " + call);
 
@@ -635,25 +625,15 @@ TEST(RunProperty, ARunCutShortAtAnyCallIsFinishedByTheNext) {
     cut.made = 0;
     cut.cutAt = 0;
 
-    // Cut between making a reservation and writing its marker, the run
-    // leaves an empty file that no later run can tell from anyone's.
-    std::optional<std::string> blocked;
-    if (call == "write" && at > 1) {
-      const std::string& made = cut.log[std::size_t(at - 2)].second;
-      if (made.starts_with(countedBackup) && !made.ends_with(".tmp")) {
-        blocked = made.substr(countedBackup.size());
-      }
-    }
-
     const auto fs = platform::makePosixFileSystem(kCutCalls);
     testing::ReadyProgram program(trial.install.mapDir(), fs.get());
     trial.selection.applyTo(program.form());
-    runAndCheck(trial, program, blocked, false);
+    runAndCheck(trial, program, false);
     if (HasFailure()) break;
   }
   EXPECT_EQ(cutBefore,
-            (std::set<std::string>{"linkat", "openat", "renameat", "renameat2",
-                                   "unlinkat", "write"}));
+            (std::set<std::string>{"linkat", "lseek", "openat", "renameat",
+                                   "renameat2", "unlinkat", "write"}));
 }
 #endif
 

@@ -67,16 +67,27 @@ int fakeOpenat(int dirfd, const char* name, int flags, mode_t mode) {
   called("openat");
   return ::openat(dirfd, name, flags, mode);
 }
+off_t fakeLseek(int fd, off_t offset, int whence) {
+  called("lseek");
+  return ::lseek(fd, offset, whence);
+}
 const platform::MoveCalls kInjected{
     fakeRenameat2, fakeLinkat, fakeUnlinkat,
-    fakeRenameat,  fakeOpenat, platform::systemMoveCalls().write};
+    fakeRenameat,  fakeOpenat, platform::systemMoveCalls().write,
+    fakeLseek};
+
+MoveResult injectedMove(const testing::InstallFixture& fixture,
+                        platform::ListingCache& cache,
+                        const char* relative = "POI_DATA/POI01.cld") {
+  return platform::moveFileNoReplace(cache, fixture.mapDir(),
+                                     fixture.backupPath().string(), relative,
+                                     kInjected);
+}
 
 MoveResult injectedMove(const testing::InstallFixture& fixture) {
   calls.clear();
   platform::ListingCache cache;
-  return platform::moveFileNoReplace(cache, fixture.mapDir(),
-                                     fixture.backupPath().string(),
-                                     "POI_DATA/POI01.cld", kInjected);
+  return injectedMove(fixture, cache);
 }
 
 void writeNew(const fs::path& path, const std::string& bytes) {
@@ -109,16 +120,16 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
        false,
        MoveResult::Failed,
        V{"renameat2", "linkat", "unlinkat", "unlinkat"}},
-      {"no hard links (FAT): reserved, then renamed over",
+      {"no hard links (FAT): a fresh look, then a rename",
        {.renameat2 = EINVAL, .linkat = EPERM},
        false,
        MoveResult::Moved,
-       V{"renameat2", "linkat", "openat", "renameat"}},
-      {"links not supported: reserved, then renamed over",
+       V{"renameat2", "linkat", "lseek", "renameat"}},
+      {"links not supported: a fresh look, then a rename",
        {.renameat2 = EINVAL, .linkat = EOPNOTSUPP},
        false,
        MoveResult::Moved,
-       V{"renameat2", "linkat", "openat", "renameat"}},
+       V{"renameat2", "linkat", "lseek", "renameat"}},
       {"name taken in another case: nothing tried",
        {.renameat2 = EINVAL, .linkat = EPERM},
        true,
@@ -166,10 +177,10 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   }
 }
 
-// Another writer making the name after the check that it is free, just
-// before the call that moves: on every path the move fails, the writer's
-// file stays byte for byte and so does the map file. Only the call itself
-// refuses an existing name here (no-replace rename, link, O_EXCL).
+// Another writer making the name after the kept listing said it is free,
+// just before the call that moves (on a card without either, the fresh
+// look): on every path the move fails, the writer's file stays byte for
+// byte and so does the map file.
 TEST(MoveFallback, AWriterAfterTheCheckKeepsItsFile) {
   using Files = std::vector<std::pair<std::string, std::string>>;
   const struct {
@@ -179,7 +190,7 @@ TEST(MoveFallback, AWriterAfterTheCheckKeepsItsFile) {
   } cases[] = {
       {"no-replace rename", {}, "renameat2"},
       {"link and unlink", {.renameat2 = EINVAL}, "linkat"},
-      {"the reservation", {.renameat2 = EINVAL, .linkat = EPERM}, "openat"},
+      {"look, then rename", {.renameat2 = EINVAL, .linkat = EPERM}, "lseek"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,6 +210,33 @@ TEST(MoveFallback, AWriterAfterTheCheckKeepsItsFile) {
               (Files{{"POI_DATA/POI01.cld", "their own bytes"}}));
   }
   hook = nullptr;
+}
+
+// A kind of move the card refused is not tried again while the cache lasts:
+// after the first move, each one on a card without either costs a fresh
+// look and a rename.
+TEST(MoveFallback, ARefusedKindOfMoveIsTriedOncePerCard) {
+  using V = std::vector<std::string>;
+  testing::InstallFixture fixture(
+      {Entry{.path = "POI_DATA/POI01.cld", .content = "one"},
+       Entry{.path = "POI_DATA/POI02.cld", .content = "two"},
+       Entry{.path = "POI_DATA/POI03.cld", .content = "three"}});
+  testing::build(fixture.backupPath(), {testing::dir("POI_DATA")});
+  refusals = {.renameat2 = EINVAL, .linkat = EPERM};
+  calls.clear();
+  platform::ListingCache cache;
+  cache.open();
+  for (const char* name :
+       {"POI_DATA/POI01.cld", "POI_DATA/POI02.cld", "POI_DATA/POI03.cld"}) {
+    EXPECT_EQ(injectedMove(fixture, cache, name), MoveResult::Moved) << name;
+  }
+  cache.close();
+  EXPECT_EQ(calls, (V{"renameat2", "linkat", "lseek", "renameat", "lseek",
+                      "renameat", "lseek", "renameat"}));
+  EXPECT_EQ(
+      listFiles(fixture.backupPath()),
+      (V{"POI_DATA/POI01.cld", "POI_DATA/POI02.cld", "POI_DATA/POI03.cld"}));
+  refusals = {};
 }
 
 // A move killed between the link and the unlink leaves the file linked in

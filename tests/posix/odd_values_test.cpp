@@ -90,7 +90,7 @@ TEST(OddValues, TemporariesOfAnInterruptedCopyGoWithTheNextCopy) {
   testing::build(
       install.backupPath(),
       {withContent("NaviParamsFile/" + left, "half a book"),
-       withContent("NaviParamsFile/.quorvel-0badc0de.tmp", "someone's"),
+       withContent("NaviParamsFile/.quorvel-0badc0d.tmp", "someone's"),
        withContent("NaviParamsFile/.quorvel-0badc0de00000000.tmp", "a guess"),
        withContent("NaviParamsFile/.quorvel-notmine!.tmp", "someone's"),
        withContent(elsewhere, "elsewhere"),
@@ -105,7 +105,7 @@ TEST(OddValues, TemporariesOfAnInterruptedCopyGoWithTheNextCopy) {
   EXPECT_EQ(filesWithContent(install.backupPath()),
             (std::vector<std::pair<std::string, std::string>>{
                 {elsewhere, "elsewhere"},
-                {"NaviParamsFile/.quorvel-0badc0de.tmp", "someone's"},
+                {"NaviParamsFile/.quorvel-0badc0d.tmp", "someone's"},
                 {"NaviParamsFile/.quorvel-0badc0de00000000.tmp", "a guess"},
                 {"NaviParamsFile/" + linked, "a link's"},
                 {"NaviParamsFile/.quorvel-notmine!.tmp", "someone's"},

@@ -338,7 +338,7 @@ TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
   hidden.hidden = true;
   testing::build(install.backupPath(),
                  {readOnly, hidden,
-                  withContent("NaviParamsFile/.quorvel-0badc0de.tmp", "theirs"),
+                  withContent("NaviParamsFile/.quorvel-0badc0d.tmp", "theirs"),
                   withContent("NaviParamsFile/.quorvel-notmine!.tmp", "theirs"),
                   dir("NaviParamsFile/" + platform::temporaryName(0x11111111)),
                   withContent(elsewhere, "elsewhere")});
@@ -354,7 +354,7 @@ TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
   EXPECT_EQ(testing::filesWithContent(install.backupPath()),
             (std::vector<std::pair<std::string, std::string>>{
                 {elsewhere, "elsewhere"},
-                {"NaviParamsFile/.quorvel-0badc0de.tmp", "theirs"},
+                {"NaviParamsFile/.quorvel-0badc0d.tmp", "theirs"},
                 {"NaviParamsFile/" + linked, "mine"},
                 {"NaviParamsFile/.quorvel-notmine!.tmp", "theirs"},
                 {"NaviParamsFile/AddrParams.cld", "book"}}));
