@@ -88,8 +88,9 @@ void Command2_Click(ui::Form1& form) {
   // One run per survey: nothing needs the card held open any more.
   form.surveyedDirectory.reset();
   form.surveyedParent.reset();
-  form.tell(summaryText(mapBytes, form.backupDir(), run.notMoved),
-            platform::MessageIcon::None);
+  form.tell(
+      summaryText(mapBytes, form.backupDir(), run.notMoved, run.notCopied),
+      platform::MessageIcon::None);
 }
 
 }  // namespace quorvel::slimming

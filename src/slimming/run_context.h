@@ -9,12 +9,13 @@
 namespace quorvel::slimming {
 
 // One run: the window whose state it reads and writes, and the files it
-// could not move (or copy), named relative to MapDir, in the order tried.
+// could not move or copy, named relative to MapDir, in the order tried.
 // Where the backup directory would lie inside MapDir, nothing is moved or
 // copied and every present file asked for is named instead.
 struct RunContext {
   ui::Form1& form;
   std::vector<std::string> notMoved{};
+  std::vector<std::string> notCopied{};
   platform::DirectoryId mapDirectory{};
   bool movesRefused = false;
 

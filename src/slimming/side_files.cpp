@@ -56,7 +56,7 @@ void addressBookStep(RunContext& run) {
       {catalogue::kNaviParamsDir, catalogue::kAddressBookFile});
   if (run.movesRefused) {
     if (form.Check7.ticked() && fs.isOrdinaryFile(form.mapDir(), name))
-      run.stayed(name);
+      run.notCopied.push_back(name);
     return;
   }
   fs.createDirectory(form.backupDir(), catalogue::kNaviParamsDir,
@@ -64,7 +64,7 @@ void addressBookStep(RunContext& run) {
   if (!form.Check7.ticked()) return;
   if (fs.copyReplacing(form.mapDir(), form.backupDir(), name) ==
       platform::CopyResult::Failed) {
-    run.notMoved.push_back(name);
+    run.notCopied.push_back(name);
   }
 }
 

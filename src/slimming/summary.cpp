@@ -14,22 +14,28 @@ bool namesDirectory(const std::string& name) {
   return !name.empty() && name.back() == platform::kSeparator;
 }
 
-// The heading says what the list holds: files, directories or both.
-std::string_view notMovedHeading(const std::vector<std::string>& notMoved) {
-  const auto directories = static_cast<std::size_t>(
-      std::count_if(notMoved.begin(), notMoved.end(), namesDirectory));
-  if (directories == 0) return "以下文件未能移到备份目录，仍在原处：";
-  if (directories == notMoved.size()) {
-    return "以下目录未能移到备份目录，仍在原处：";
+// A heading and its names, twenty one a line and any more counted.
+void appendList(std::string& text, std::string_view heading,
+                const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  text += "\n\n";
+  text += heading;
+  const std::size_t listed = std::min(names.size(), kListedNotMoved);
+  for (std::size_t i = 0; i < listed; ++i) {
+    text += '\n';
+    text += names[i];
   }
-  return "以下文件和目录未能移到备份目录，仍在原处：";
+  if (names.size() > listed) {
+    text += "\n……共" + std::to_string(names.size()) + "个";
+  }
 }
 
 }  // namespace
 
 std::string summaryText(std::optional<std::uint64_t> mapBytes,
                         std::string_view backupDir,
-                        const std::vector<std::string>& notMoved) {
+                        const std::vector<std::string>& notMoved,
+                        const std::vector<std::string>& notCopied) {
   std::string text;
   if (mapBytes) {
     text += "减肥修改完成后约有";
@@ -40,17 +46,14 @@ std::string summaryText(std::optional<std::uint64_t> mapBytes,
   text += backupDir;
   text += "目录下！";
 
-  if (notMoved.empty()) return text;
-  text += "\n\n";
-  text += notMovedHeading(notMoved);
-  const std::size_t listed = std::min(notMoved.size(), kListedNotMoved);
-  for (std::size_t i = 0; i < listed; ++i) {
-    text += '\n';
-    text += notMoved[i];
+  std::vector<std::string> files;
+  std::vector<std::string> directories;
+  for (const std::string& name : notMoved) {
+    (namesDirectory(name) ? directories : files).push_back(name);
   }
-  if (notMoved.size() > listed) {
-    text += "\n……共" + std::to_string(notMoved.size()) + "个";
-  }
+  appendList(text, "以下文件未能移到备份目录，仍在原处：", files);
+  appendList(text, "以下目录无法读取，其中选中的文件仍在原处：", directories);
+  appendList(text, "以下文件未能复制到备份目录：", notCopied);
   return text;
 }
 

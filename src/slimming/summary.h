@@ -13,15 +13,19 @@ namespace quorvel::slimming {
 inline constexpr std::string_view kDirectoryChanged =
     "地图目录在选择之后已被更改或移走！请重新选择凯立德的安装目录，再执行减肥"
     "！";
-// Files named one a line in the summary; more are only counted.
+// Names listed one a line under each heading of the summary; more are only
+// counted.
 inline constexpr std::size_t kListedNotMoved = 20;
 
 // The closing message of a run: the size MapDir still has and where the moved
 // files went. Without a size (the directory could not be read) that clause is
-// left out. Files that stayed where they were, and directories that could not
-// be read (named with a separator at their end), follow after a blank line.
+// left out. Then, each list after a blank line under a heading of its own:
+// the files that stayed where they were, the directories that could not be
+// read (named with a separator at their end), and the files that could not
+// be copied.
 std::string summaryText(std::optional<std::uint64_t> mapBytes,
                         std::string_view backupDir,
-                        const std::vector<std::string>& notMoved);
+                        const std::vector<std::string>& notMoved,
+                        const std::vector<std::string>& notCopied = {});
 
 }  // namespace quorvel::slimming

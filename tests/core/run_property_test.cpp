@@ -239,32 +239,34 @@ std::vector<std::string> askedFor(ui::Form1& f) {
   return asked;
 }
 
-// The names the summary gives after its heading, and how many it counts.
+// The names the summary gives under its headings, and how many it counts.
 std::vector<std::string> namedInSummary(const std::string& text,
                                         std::size_t* counted) {
-  const std::string heading = "以下文件未能移到备份目录，仍在原处：\n";
   std::vector<std::string> names;
   *counted = 0;
-  const auto at = text.find(heading);
-  if (at == std::string::npos) return names;
-  std::string rest = text.substr(at + heading.size());
+  std::size_t inList = 0;  // names listed under the current heading
+  bool listing = false;
   std::size_t start = 0;
-  while (start <= rest.size()) {
-    const auto end = rest.find('\n', start);
-    const std::string line = rest.substr(
+  while (start <= text.size()) {
+    const auto end = text.find('\n', start);
+    const std::string line = text.substr(
         start, end == std::string::npos ? std::string::npos : end - start);
-    if (line.starts_with("……共")) {
-      *counted = std::stoul(line.substr(std::string("……共").size()));
-    } else {
+    if (line.ends_with("：")) {
+      listing = true;
+      inList = 0;
+    } else if (line.starts_with("……共")) {
+      *counted += std::stoul(line.substr(std::string("……共").size())) - inList;
+    } else if (listing && !line.empty()) {
       // Named with the platform's separator; compared with '/'.
       std::string name = line;
       std::replace(name.begin(), name.end(), platform::kSeparator, '/');
       names.push_back(name);
+      ++inList;
+      ++*counted;
     }
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  if (*counted == 0) *counted = names.size();
   return names;
 }
 

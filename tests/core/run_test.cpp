@@ -470,7 +470,8 @@ TEST(Run, InstallDirectoryOfTheBackupsNameIsLeftAsItIs) {
             fs::perms::owner_write)
       << "the address book was replaced";
   EXPECT_TRUE(program.summary().ends_with(
-      "\n" + platform::relativeName({"POI_DATA", "POI01.cld"}) + "\n" +
+      "\n" + platform::relativeName({"POI_DATA", "POI01.cld"}) +
+      "\n\n以下文件未能复制到备份目录：\n" +
       platform::relativeName({"NaviParamsFile", "AddrParams.cld"})))
       << program.summary();
 }

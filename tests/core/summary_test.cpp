@@ -1,5 +1,6 @@
-// The list at the end of a run's summary: a heading that says what it names,
-// twenty names one a line, and beyond twenty a count of them all.
+// The lists at the end of a run's summary: each under a heading that says
+// what happened to what it names, twenty names one a line, and beyond twenty
+// a count of them all.
 #include "slimming/summary.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,11 @@ namespace quorvel::slimming {
 namespace {
 
 const std::string kSep(1, platform::kSeparator);
-const std::string kDone = "减肥处理的文件已经移动到B目录下！\n\n";
-const std::string kFiles = "以下文件未能移到备份目录，仍在原处：";
-const std::string kDirectories = "以下目录未能移到备份目录，仍在原处：";
-const std::string kBoth = "以下文件和目录未能移到备份目录，仍在原处：";
+const std::string kDone = "减肥处理的文件已经移动到B目录下！";
+const std::string kFiles = "\n\n以下文件未能移到备份目录，仍在原处：";
+const std::string kDirectories =
+    "\n\n以下目录无法读取，其中选中的文件仍在原处：";
+const std::string kNotCopied = "\n\n以下文件未能复制到备份目录：";
 
 std::vector<std::string> provinceFiles(int count) {
   std::vector<std::string> names;
@@ -50,27 +52,35 @@ TEST(Summary, NamesTwentyAndCountsOnlyWhatGoesBeyond) {
   }
 }
 
-// An unreadable directory is named with a separator at its end. The heading
-// covers every name, counted ones too.
-TEST(Summary, HeadingSaysWhetherFilesOrDirectoriesStayed) {
+// Files that stayed, directories that could not be read (named with a
+// separator at their end) and files that could not be copied each come
+// under a heading of their own, in that order, each listing twenty.
+TEST(Summary, EachHeadingSaysWhatHappenedToWhatItNames) {
   const std::string poiDir = "POI_DATA" + kSep;
   const std::string ptDir = "PT_DATA" + kSep;
-  auto twentyThenDirectory = provinceFiles(20);
-  twentyThenDirectory.push_back(ptDir);
+  const std::string book = "NaviParamsFile" + kSep + "AddrParams.cld";
+  auto twentyOneThenDirectory = provinceFiles(21);
+  twentyOneThenDirectory.push_back(ptDir);
   const struct {
-    std::vector<std::string> stayed;
-    std::string list;
+    std::vector<std::string> notMoved;
+    std::vector<std::string> notCopied;
+    std::string lists;
   } cases[] = {
-      {{"tatotblx.pak", "PT_DATA" + kSep + "pt010000.cld"},
-       kFiles + "\ntatotblx.pak\nPT_DATA" + kSep + "pt010000.cld"},
-      {{poiDir, ptDir}, kDirectories + "\n" + poiDir + "\n" + ptDir},
-      {{"tatotblx.pak", poiDir}, kBoth + "\ntatotblx.pak\n" + poiDir},
-      {twentyThenDirectory,
-       kBoth + lines(twentyThenDirectory, 20) + "\n……共21个"},
+      {{"tatotblx.pak"}, {}, kFiles + "\ntatotblx.pak"},
+      {{poiDir, ptDir}, {}, kDirectories + "\n" + poiDir + "\n" + ptDir},
+      {{}, {book}, kNotCopied + "\n" + book},
+      {{poiDir, "tatotblx.pak"},
+       {book},
+       kFiles + "\ntatotblx.pak" + kDirectories + "\n" + poiDir + kNotCopied +
+           "\n" + book},
+      {twentyOneThenDirectory,
+       {},
+       kFiles + lines(twentyOneThenDirectory, 20) + "\n……共21个" +
+           kDirectories + "\n" + ptDir},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(summaryText(std::nullopt, "B", c.stayed), kDone + c.list)
-        << c.stayed.front();
+    EXPECT_EQ(summaryText(std::nullopt, "B", c.notMoved, c.notCopied),
+              kDone + c.lists);
   }
 }
 

@@ -59,10 +59,13 @@ const std::vector<std::string> kTicked = {
     "camera.cld",           "PT_DATA/pt130100.cld",
     "PT_DATA/pt131100.cld", "NaviParamsFile/AddrParams.cld"};
 
+// The summary's lists: the files named stayed, and the address book, the
+// last of them, could not be copied.
 std::string notMovedList(const std::vector<std::string>& names) {
   std::string text = "\n\n以下文件未能移到备份目录，仍在原处：";
-  for (const std::string& n : names) text += "\n" + n;
-  return text;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) text += "\n" + names[i];
+  if (names.back() != kTicked.back()) return text + "\n" + names.back();
+  return text + "\n\n以下文件未能复制到备份目录：\n" + names.back();
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {

@@ -120,7 +120,8 @@ TEST(RunDirectory, NothingMovesWhenTheBackupWouldLieInsideTheInstallDirectory) {
   const std::string& summary = app.desktop.messages.back().text;
   EXPECT_TRUE(summary.ends_with(
       "\n\n以下文件未能移到备份目录，仍在原处：\nPOI_DATA/POI01.CLD\n"
-      "POI_DATA/RDCRS01.cld\ntatotblx.pak\nNaviParamsFile/AddrParams.cld"))
+      "POI_DATA/RDCRS01.cld\ntatotblx.pak\n\n以下文件未能复制到备份目录：\n"
+      "NaviParamsFile/AddrParams.cld"))
       << summary;
 }
 
@@ -285,7 +286,8 @@ TEST(RunDirectory, InstallDirectoryOfTheBackupsNameIsNotItsOwnBackup) {
   const std::string& summary = app.desktop.messages.back().text;
   EXPECT_TRUE(summary.ends_with(
       "\n\n以下文件未能移到备份目录，仍在原处：\nPOI_DATA/POI01.CLD\n"
-      "POI_DATA/RDCRS01.cld\ntatotblx.pak\nNaviParamsFile/AddrParams.cld"))
+      "POI_DATA/RDCRS01.cld\ntatotblx.pak\n\n以下文件未能复制到备份目录：\n"
+      "NaviParamsFile/AddrParams.cld"))
       << summary;
 }
 

@@ -157,7 +157,8 @@ TEST(RunFault, BackupDirectoryThatIsALinkIsNeverEntered) {
   EXPECT_EQ(contentOf(install.mapPath() / "POI_DATA/POI01.cld"), "map");
   EXPECT_EQ(program.summary(),
             summaryFor(install, "0.00M") + kNotMovedHeading +
-                "\nPOI_DATA/POI01.cld\nNaviParamsFile/AddrParams.cld");
+                "\nPOI_DATA/POI01.cld\n\n以下文件未能复制到备份目录：\n"
+                "NaviParamsFile/AddrParams.cld");
 }
 
 // The install directory swapped for another between two moves: the run goes
@@ -247,7 +248,8 @@ TEST(RunFault, FullCardKeepsTheEarlierAddressBookCopy) {
             (std::vector<std::string>{"NaviParamsFile/AddrParams.cld",
                                       "POI_DATA/POI01.cld"}));
   const std::string text = program.summary();
-  const std::string tail = kNotMovedHeading + "\nNaviParamsFile/AddrParams.cld";
+  const std::string tail =
+      "\n\n以下文件未能复制到备份目录：\nNaviParamsFile/AddrParams.cld";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }

@@ -144,7 +144,7 @@ TEST(RunStays, DirectoriesThatCannotBeListedAreNamed) {
   ASSERT_TRUE(summary) << "could not run as uid " << testing::kUnprivilegedId;
 
   EXPECT_TRUE(summary->ends_with(
-      "\n\n以下目录未能移到备份目录，仍在原处：\nPOI_DATA/\nPT_DATA/"))
+      "\n\n以下目录无法读取，其中选中的文件仍在原处：\nPOI_DATA/\nPT_DATA/"))
       << *summary;
   EXPECT_EQ(filesWithContent(install.mapPath()),
             (Files{{"NaviOne.dll", "m"},
