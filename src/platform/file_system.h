@@ -160,6 +160,11 @@ class FileSystem {
   virtual bool liesWithin(std::string_view dir,
                           const DirectoryId& ancestor) = 0;
 
+  // True when a lookup since the listing cache was opened could not be made
+  // for a reason other than the name not being there (no descriptors or
+  // memory left, a failing card): a file it reported absent may be there.
+  virtual bool lookupFailed() { return false; }
+
   // While a cache is open (nested counts), directory listings read for
   // case-insensitive lookups are kept and kept current by this object's own
   // changes, so each directory is listed at most once per click; treeSize

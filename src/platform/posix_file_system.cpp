@@ -191,6 +191,8 @@ class PosixFileSystem : public FileSystem {
     return true;
   }
 
+  bool lookupFailed() override { return cache_.lookupFailed(); }
+
   void openListingCache() override { cache_.open(); }
   void closeListingCache() override { cache_.close(); }
 

@@ -21,7 +21,9 @@ struct RefusedMoves {
 // each directory once and opens it once. Nothing is kept while it is closed.
 class ListingCache {
  public:
-  void open() { ++depth_; }
+  void open() {
+    if (depth_++ == 0) failedLookup_ = false;
+  }
   void close();
   bool isOpen() const { return depth_ > 0; }
 
@@ -51,6 +53,11 @@ class ListingCache {
   // run; while the cache is closed, a fresh record each time.
   RefusedMoves& refusedOn(dev_t device);
 
+  // A lookup since the cache opened could not be made for a reason other
+  // than the name not being there: its answer "not there" may be wrong.
+  void noteFailedLookup() { failedLookup_ = true; }
+  bool lookupFailed() const { return failedLookup_; }
+
   // The directories pinned for a survey or a run; every base directory is
   // opened through them. They outlive the cache's own openings.
   DirectoryPins pins;
@@ -62,6 +69,7 @@ class ListingCache {
   std::unordered_map<std::string, UniqueFd> opened_;
   std::unordered_map<dev_t, RefusedMoves> refused_;
   RefusedMoves unkept_;
+  bool failedLookup_ = false;
 };
 
 }  // namespace quorvel::platform

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/ascii_case.h"
 #include "platform/path.h"
 
@@ -63,6 +65,13 @@ int DirCursor::fd() {
               ? cache_.pins.open(base_, noFollow)
               : openDirectoryAt(fd_, levels_[depth - 1].c_str(), O_NOFOLLOW);
       if (!opened.valid()) {
+        // Not there, not a directory (or a link), or not to be entered: a
+        // name below it is not there either, as far as anyone can tell.
+        // Anything else is no answer at all.
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP &&
+            errno != EACCES && errno != EPERM) {
+          cache_.noteFailedLookup();
+        }
         unreachable_ = true;
         fd_ = -1;
         own_.reset();

@@ -24,6 +24,15 @@ constexpr int kDirectory = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool outOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
 
+// What a subdirectory that cannot be opened may have met and still be
+// skipped for: not there any more, not a directory, or not to be entered.
+// Anything else (no descriptors, memory or answer from the card left) makes
+// the whole walk fail: the size would be wrong without a word.
+bool mayBeSkipped(int err) {
+  return err == ENOENT || err == ENOTDIR || err == ELOOP || err == EACCES ||
+         err == EPERM;
+}
+
 // One directory being walked. Its entries live in the cache when one is
 // open, else here; either way they stay put while deeper levels are walked.
 // The descriptor of a frame below the top may be closed.
@@ -51,7 +60,8 @@ class Walk {
         !enter(std::move(root), nullptr, dir)) {
       return std::nullopt;
     }
-    while (!stack_.empty()) step();
+    while (!stack_.empty() && !failed_) step();
+    if (failed_) return std::nullopt;
     return total_;
   }
 
@@ -169,7 +179,11 @@ class Walk {
     }
     if (e.type != DT_DIR) return;
     UniqueFd child = openDirectory(dirfd, e.name.c_str());
-    if (child.valid()) enter(std::move(child), &e, std::nullopt);
+    if (child.valid()) {
+      enter(std::move(child), &e, std::nullopt);
+    } else if (!mayBeSkipped(errno)) {
+      failed_ = true;
+    }
   }
 
   ListingCache& cache_;
@@ -178,6 +192,7 @@ class Walk {
   std::vector<Frame> stack_;
   std::set<DirKey> seen_;
   std::uint64_t total_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace
