@@ -9,6 +9,7 @@ void ListingCache::close() {
   if (--depth_ == 0) {
     listings_.clear();
     bases_.clear();
+    routes_.clear();
     opened_.clear();
     refused_.clear();
   }
@@ -53,6 +54,16 @@ std::optional<DirKey> ListingCache::baseKey(std::string_view base) const {
 
 void ListingCache::rememberBase(std::string_view base, const DirKey& key) {
   if (isOpen()) bases_[std::string(base)] = key;
+}
+
+std::optional<DirKey> ListingCache::routeKey(const std::string& route) const {
+  const auto it = routes_.find(route);
+  if (it == routes_.end()) return std::nullopt;
+  return it->second;
+}
+
+void ListingCache::rememberRoute(const std::string& route, const DirKey& key) {
+  if (isOpen()) routes_[route] = key;
 }
 
 void ListingCache::added(const DirKey& dir, std::string_view name,

@@ -37,6 +37,10 @@ class ListingCache {
   // A base directory, as the caller spelled it, seen to be this directory.
   std::optional<DirKey> baseKey(std::string_view base) const;
   void rememberBase(std::string_view base, const DirKey& key);
+  // A directory below a base, by its route (see openedDirectory), seen to
+  // be this directory.
+  std::optional<DirKey> routeKey(const std::string& route) const;
+  void rememberRoute(const std::string& route, const DirKey& key);
 
   // Keeps listings current after this program's own changes.
   void added(const DirKey& dir, std::string_view name, unsigned char type);
@@ -66,6 +70,7 @@ class ListingCache {
   int depth_ = 0;
   std::unordered_map<DirKey, Listing, DirKeyHash> listings_;
   std::unordered_map<std::string, DirKey> bases_;
+  std::unordered_map<std::string, DirKey> routes_;
   std::unordered_map<std::string, UniqueFd> opened_;
   std::unordered_map<dev_t, RefusedMoves> refused_;
   RefusedMoves unkept_;

@@ -107,7 +107,7 @@ std::optional<Listing> DirCursor::readFromStart() {
 std::optional<DirKey> DirCursor::knownKey() const {
   if (key_) return key_;
   if (levels_.empty()) return cache_.baseKey(base_);
-  return std::nullopt;
+  return cache_.routeKey(route(levels_.size()));
 }
 
 std::optional<DirKey> DirCursor::key() {
@@ -116,7 +116,11 @@ std::optional<DirKey> DirCursor::key() {
   const int f = fd();
   if (f < 0 || ::fstat(f, &st) != 0) return std::nullopt;
   key_ = DirKey{st.st_dev, st.st_ino};
-  if (levels_.empty()) cache_.rememberBase(base_, *key_);
+  if (levels_.empty()) {
+    cache_.rememberBase(base_, *key_);
+  } else {
+    cache_.rememberRoute(route(levels_.size()), *key_);
+  }
   return key_;
 }
 
