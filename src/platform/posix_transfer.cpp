@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/posix_copy_temporary.h"
@@ -106,10 +104,13 @@ bool copyContents(const MoveCalls& calls, int in, int out) {
   for (;;) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    const std::size_t size = std::size_t(n);
-    if (writeAll(calls, out, {buffer, size}) != size) return false;
+    if (n <= 0) return n == 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = calls.write(out, buffer + done, std::size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
   }
 }
 
@@ -131,17 +132,6 @@ struct Source {
 };
 
 }  // namespace
-
-std::size_t writeAll(const MoveCalls& calls, int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += std::size_t(n);
-  }
-  return done;
-}
 
 const MoveCalls& systemMoveCalls() {
   static const MoveCalls calls{

@@ -26,9 +26,6 @@ struct MoveCalls {
 };
 const MoveCalls& systemMoveCalls();
 
-// How much of bytes went out through calls.write before the first refusal.
-std::size_t writeAll(const MoveCalls& calls, int fd, std::string_view bytes);
-
 // Gives an ordinary file with one link its owner's write permission back
 // before its move, never through a link: true when it is a normal file
 // afterwards, or was left as it is because it has more links.
