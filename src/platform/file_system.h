@@ -118,9 +118,10 @@ class FileSystem {
   // not itself be a link (it lies on the card, outside input). The last
   // level is created with the spelling given; levels above it must exist.
   // Never replaces anything: it fails when any entry of the destination's
-  // name exists in any letter case, also where the file system refuses an
-  // atomic no-replace rename. Moves ordinary files only; a cross-device
-  // rename is a failure, never a copy.
+  // name exists in any letter case. Where the file system has neither an
+  // atomic no-replace rename nor hard links, the name is looked for afresh
+  // just before a plain rename, as mv -n does there. Moves ordinary files
+  // only; a cross-device rename is a failure, never a copy.
   virtual MoveResult moveNoReplace(std::string_view fromDir,
                                    std::string_view toDir,
                                    std::string_view relative) = 0;
