@@ -2,7 +2,7 @@
 # Runs the real program under Xvfb and takes screenshots of its windows for
 # the README: the window at start-up, the tall window, the help window, and
 # a survey of a sample install directory through "当前目录".
-# The program is built by the screenshots preset, as users build it.
+# The program is built by the screenshots preset.
 #   scripts/screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
