@@ -58,8 +58,9 @@ runs=${QUORVEL_BENCH_RUNS:-30}
 
 # No window, so no Qt: the core, the recording desktop and GoogleTest, which
 # the recording desktop links.
-gtest=$(scripts/build-gtest-windows.sh | tail -1)
-cmake --preset windows-bench -DCMAKE_PREFIX_PATH="$gtest" >/dev/null
+QUORVEL_GTEST_WINDOWS=$(scripts/build-gtest-windows.sh | tail -1)
+export QUORVEL_GTEST_WINDOWS
+cmake --preset windows-bench >/dev/null
 cmake --build --preset windows-bench >/dev/null
 survey=$PWD/build/windows-bench/bench/survey_bench.exe
 walker=$PWD/build/windows-bench/bench/minimal_walk.exe

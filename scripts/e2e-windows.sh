@@ -11,7 +11,8 @@
 #   e2e-windows.sh [SCREENSHOT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=$PWD/build/windows/app/Quorvel.exe
+# The Quorvel.exe that scripts/test-windows.sh built with the tests.
+exe=$PWD/build/windows-test/app/Quorvel.exe
 shot=${1:-}
 
 work=$(mktemp -d)
@@ -27,7 +28,8 @@ trap cleanup EXIT
 fail() { echo "e2e-windows: $*" >&2; exit 1; }
 [[ ! -e $drive ]] || fail "drive X: is taken in this prefix"
 
-# The windows' titles and places, from the host build of the tools.
+# The windows' titles and places and each province box's files, from the host
+# build of the tools.
 cmake --preset tools >/dev/null
 cmake --build --preset tools --target window-facts >/dev/null
 source build/tools/window-facts.sh
@@ -41,7 +43,10 @@ wine reg delete 'HKLM\Software\Classes\https\shell\open\ddeexec' /f \
   >/dev/null 2>&1 || true
 wine reg export 'HKCU\Software' "$work/registry-before.reg" >/dev/null 2>&1
 
-moved=(POI_DATA/POI01.cld POI_DATA/RDCRS01.cld PT_DATA/pt010000.cld)
+# The province each run takes, 北京, and what its run moves: its map, its
+# roads and its city's transit.
+province="Check1(0)"
+read -ra moved <<<"${main_province_files["$province"]}"
 
 # Every file below a directory with its size, time and inode: a move keeps
 # all three, anything else that touched a file would show.
@@ -100,7 +105,7 @@ run_layout() {
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot_file"
   fi
 
-  click_control "Check1(0)" # 北京
+  click_control "$province"
   click_control Command2    # "执 行 减 肥"
 
   # The summary, then OK.

@@ -16,11 +16,13 @@ test_packages=(libgtest-dev libgmock-dev exfatprogs exfat-fuse dosfstools
 bench_packages=(libbenchmark-dev hyperfine strace coreutils)
 # Quorvel.exe: MinGW-w64 with POSIX threads; Qt for Windows is built from
 # Debian's own qt6-base source (dpkg-dev unpacks it) with the host Qt's tools;
-# Wine runs the tests and the program, xdotool clicks it.
+# Wine runs the tests and the program, xdotool clicks it; pefile reads the
+# built Quorvel.exe.
 windows_packages=(build-essential cmake ninja-build qt6-base-dev
   qt6-base-dev-tools qt6-translations-l10n dpkg-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest
-  wine wine64 xvfb xauth xdotool imagemagick fonts-arphic-uming)
+  wine wine64 xvfb xauth xdotool imagemagick fonts-arphic-uming
+  python3-pefile)
 
 wanted=("${run_packages[@]}")
 case "${1:-run}" in

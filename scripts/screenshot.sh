@@ -2,20 +2,19 @@
 # Runs the real program under Xvfb and takes screenshots of its windows for
 # the README: the window at start-up, the tall window, the help window, and
 # a survey of a sample install directory through "当前目录".
-#   scripts/screenshot.sh [build-dir]
+# The program is built by the screenshots preset.
+#   scripts/screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/debug}
+build=build/screenshots
 
 scripts/install-deps.sh test
 if ! command -v xdotool >/dev/null; then
   echo "screenshot.sh needs xdotool (apt-get install xdotool)" >&2
   exit 1
 fi
-if [[ ! -x $build/app/quorvel ]]; then
-  cmake --preset debug -B "$build" >/dev/null
-fi
-cmake --build "$build" --target quorvel window-facts >/dev/null
+cmake --preset screenshots >/dev/null
+cmake --build --preset screenshots --target quorvel window-facts >/dev/null
 source "$build/window-facts.sh"
 source scripts/xvfb.sh
 unset QT_QPA_PLATFORM

@@ -11,6 +11,6 @@ jobs=$(nproc)
 trap stop_xvfb EXIT
 start_xvfb
 scripts/with-wine.sh bash -c "
-  ctest --test-dir build/windows --output-on-failure -j$jobs -L logic &&
-  ctest --test-dir build/windows --output-on-failure -L window &&
+  ctest --test-dir build/windows-test --output-on-failure -j$jobs -L logic &&
+  ctest --test-dir build/windows-test --output-on-failure -L window &&
   scripts/e2e-windows.sh"

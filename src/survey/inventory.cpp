@@ -67,6 +67,8 @@ void takeInventory(ui::Form1& form, std::uint64_t bytes) {
   form.Check16.setEnabled(true);
   form.Command2.setEnabled(true);
   form.Check6.setEnabled(true);
+  // Check8 and Check9 are not enabled here: Option2's selection rule
+  // (ui/selection_rules.cpp) does it, when the edition check selects 高清.
   form.provinceCounter = 0;
 }
 

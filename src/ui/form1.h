@@ -31,58 +31,77 @@ class Form1 : public WindowModel {
   Form1(platform::DesktopServices& desktop, platform::FileSystem& fs,
         HelpWindow& help);
 
-  // Province map rows, real-scene rows, province transit rows.
+  // Each control under its design name, with what it is in the window. The
+  // selection rules (selection_rules.cpp) tie boxes together; the survey
+  // (src/survey/) captions, enables and selects what the card holds.
+
+  // Frame1's province rows, by ProvinceIndex; the survey's inventory enables
+  // and captions them. Ticking one ticks its Check4 row while Check16 is
+  // ticked (the sync rule).
   ControlArray<CheckBox, 32> Check1{*this, "Check1"};
+  // Frame2's real-scene rows, one per resolution: "分辨率" until the survey
+  // names the resolutions the card holds.
   ControlArray<CheckBox, 8> Check2{*this, "Check2"};
+  // Frame3's city transit rows, by ProvinceIndex, seen in the tall window.
   ControlArray<CheckBox, 32> Check4{*this, "Check4"};
 
-  CheckBox Check3{*this, "Check3"};  // association file
-  CheckBox Check5{*this, "Check5"};  // select all transit rows
-  CheckBox Check6{*this, "Check6"};  // speed-camera file
-  CheckBox Check7{*this, "Check7"};  // address-book copy
-  CheckBox Check8{*this, "Check8"};  // danger-road files
-  CheckBox Check9{*this, "Check9"};  // small-road files
-  CheckBox Check10{*this, "Check10"};
-  CheckBox Check11{*this, "Check11"};
-  CheckBox Check12{*this, "Check12"};
-  CheckBox Check13{*this, "Check13"};
-  CheckBox Check14{*this, "Check14"};
-  CheckBox Check15{*this, "Check15"};
-  CheckBox Check16{*this, "Check16"};  // transit sync and window height
-  CheckBox Check17{*this, "Check17"};
-  CheckBox Check18{*this, "Check18"};  // select all provinces
-  CheckBox Check19{*this, "Check19"};
-  CheckBox Check20{*this, "Check20"};  // use the program's own directory
+  CheckBox Check3{*this, "Check3"};  // association file; survey enables it
+  CheckBox Check5{*this, "Check5"};  // "全选" of Frame3: every transit row
+  CheckBox Check6{*this, "Check6"};  // speed-camera file; survey enables it
+  CheckBox Check7{*this, "Check7"};  // "常用地址备份": copy the address book
+  // Danger-road and small-road files: enabled not by the survey's inventory
+  // but by Option2, which the survey selects for an HD card (selection rules).
+  CheckBox Check8{*this, "Check8"};  // danger-road files (危险路段预警)
+  CheckBox Check9{*this, "Check9"};  // small-road files (小路显示文件)
+  // Frame1's region boxes under the province rows, one per RegionBox
+  // (regionBox()): each ticks or unticks its region's provinces.
+  CheckBox Check10{*this, "Check10"};  // 华北地区
+  CheckBox Check11{*this, "Check11"};  // 东北地区
+  CheckBox Check12{*this, "Check12"};  // 华东地区
+  CheckBox Check13{*this, "Check13"};  // 华南地区
+  CheckBox Check14{*this, "Check14"};  // 西南地区
+  CheckBox Check15{*this, "Check15"};  // 西北地区
+  // "同步公交信息", last cell of Frame1: keeps transit rows with province
+  // rows; unticked, the window grows tall to show Frame3.
+  CheckBox Check16{*this, "Check16"};
+  CheckBox Check17{*this, "Check17"};  // 其它地区
+  CheckBox Check18{*this, "Check18"};  // "全选" of Frame1: every province
+  CheckBox Check19{*this, "Check19"};  // 华中地区
+  // "当前目录": survey the program's own directory instead of asking;
+  // enabled at start-up only where that directory holds the marker file.
+  CheckBox Check20{*this, "Check20"};
 
-  OptionButton Option1{*this, "Option1"};  // 普清
-  OptionButton Option2{*this, "Option2"};  // 高清
+  // Frame4's editions, selected by the survey from the marker's date and
+  // the RES_ probe (survey/validation.cpp).
+  OptionButton Option1{*this, "Option1"};  // 普清 (SD)
+  OptionButton Option2{*this, "Option2"};  // 高清 (HD): enables Check8, Check9
   OptionButton Option3{*this, "Option3"};  // before September 2011
 
-  Label Label1{*this, "Label1"};
-  Label Label2{*this, "Label2"};  // home-page link
-  Label Label3{*this, "Label3"};  // MapDir
-  Label Label4{*this, "Label4"};
-  Label Label5{*this, "Label5"};
+  Label Label1{*this, "Label1"};  // top line: the backup directory's name
+  Label Label2{*this, "Label2"};  // home-page link at the foot of Frame3
+  Label Label3{*this, "Label3"};  // MapDir after "地图位置：", on one line
+  Label Label4{*this, "Label4"};  // "地图位置：", Label3's caption
+  Label Label5{*this, "Label5"};  // Frame2's note under the real-scene rows
   Label Label6{*this, "Label6"};  // BackupDir, never visible
-  Label Label7{*this, "Label7"};
+  Label Label7{*this, "Label7"};  // Frame4's heading over Option1 and Option2
 
-  Label Label8{*this, "Label8"};  // edition and size
-  Label Label9{*this, "Label9"};  // banner
+  Label Label8{*this, "Label8"};  // edition and size, written by the survey
+  Label Label9{*this, "Label9"};  // banner, inside Picture1
 
-  Button Command1{*this, "Command1"};  // survey
-  Button Command2{*this, "Command2"};  // run
-  Button Command3{*this, "Command3"};  // help
+  Button Command1{*this, "Command1"};  // survey: "选择凯立德所在目录"
+  Button Command2{*this, "Command2"};  // run: "执 行 减 肥"
+  Button Command3{*this, "Command3"};  // help: opens Form2
   Button Command4{*this, "Command4"};  // exit
 
-  TextBox Text1{*this, "Text1"};
-  TextBox Text2{*this, "Text2"};
-  Frame Frame1{*this, "Frame1"};
-  Frame Frame2{*this, "Frame2"};
-  Frame Frame3{*this, "Frame3"};
-  Frame Frame4{*this, "Frame4"};
-  Picture Picture1{*this, "Picture1"};
-  Line Line1{*this, "Line1"};
-  Line Line2{*this, "Line2"};
+  TextBox Text1{*this, "Text1"};  // top line: the users' group notice
+  TextBox Text2{*this, "Text2"};  // hidden; the run writes the home page here
+  Frame Frame1{*this, "Frame1"};  // province maps, region boxes, sync box
+  Frame Frame2{*this, "Frame2"};  // real-scene images
+  Frame Frame3{*this, "Frame3"};  // city transit, seen in the tall window
+  Frame Frame4{*this, "Frame4"};  // edition and side files
+  Picture Picture1{*this, "Picture1"};  // banner strip across the top
+  Line Line1{*this, "Line1"};           // Frame1: above the region boxes
+  Line Line2{*this, "Line2"};           // Frame4: under the edition options
 
   // The loop index shared by the select-all rule, the inventory and the run.
   std::int16_t provinceCounter = 0;

@@ -40,6 +40,8 @@ void Form1::installSelectionRules() {
     setOuterHeight(Check16.ticked() ? kShortHeightTwips : kTallHeightTwips);
   });
 
+  // The danger-road and small-road boxes are offered for 高清 only; the
+  // survey reaches them through the option it selects.
   Option1.setRule([this] {
     Check8.setEnabled(false);
     Check9.setEnabled(false);

@@ -2,11 +2,13 @@
 // FAT32 images through FUSE, and a write-protected card.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +64,27 @@ class CardTest : public ::testing::Test {
 
 using Cards = ::testing::Types<testing::ExfatCard, testing::Fat32Card>;
 TYPED_TEST_SUITE(CardTest, Cards);
+
+// A daemon that stops answering holds whatever waits on its card, beyond the
+// reach of a signal to the test. Past the card's time limit the daemon is
+// ended and the card let go: the wait fails instead of lasting.
+template <typename Card>
+class HungCardTest : public ::testing::Test {};
+TYPED_TEST_SUITE(HungCardTest, Cards);
+
+TYPED_TEST(HungCardTest, PastItsTimeTheDaemonIsEndedAndTheCardLetGo) {
+  TypeParam card(std::chrono::seconds(1));
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  ASSERT_GT(card.daemon(), 0);
+  ASSERT_EQ(kill(card.daemon(), SIGSTOP), 0);
+  struct stat st {};
+  EXPECT_EQ(stat((card.dir() + "/NaviOne").c_str(), &st), -1);
+  struct stat mountPoint {};
+  struct stat parent {};
+  ASSERT_EQ(stat(card.dir().c_str(), &mountPoint), 0);
+  ASSERT_EQ(stat((card.dir() + "/..").c_str(), &parent), 0);
+  EXPECT_EQ(mountPoint.st_dev, parent.st_dev) << "still mounted";
+}
 
 TYPED_TEST(CardTest, MovesAFileUnderTheGivenName) {
   for (const bool cached : {false, true}) {

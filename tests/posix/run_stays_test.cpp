@@ -235,5 +235,47 @@ TEST(RunStays, SizeWalkKeepsTheAncestorsOfASubtreeMovedAway) {
   EXPECT_EQ(size, std::uint64_t{6 * (kDepth + 1)});
 }
 
+// The same climb out of a subtree moved away, and meanwhile an ancestor of
+// it moved away too, with another directory of its name and the same names
+// below it, as large files, put in its place. Opened again by name, the
+// ancestor is not the directory walked: the walk goes on above it, counting
+// none of the stranger's bytes (nor of the original's any not yet counted).
+TEST(RunStays, SizeWalkNeverWalksOnInADirectoryPutInAnAncestorsPlace) {
+  constexpr int kDepth = 40, kFiles = 8;
+  // Level i holds kFiles files and the directory of level i + 1, each
+  // level's directory named for it, so that in whatever order a directory
+  // lists, some files come after the directory.
+  const auto levels = [&](int first, std::uintmax_t bytes) {
+    std::vector<testing::Entry> entries;
+    std::string level;
+    for (int i = first; i <= kDepth; ++i) {
+      for (int f = 0; f < kFiles; ++f) {
+        const std::string name = "f" + std::to_string(f) + "_";
+        entries.push_back(
+            testing::file(level + name + std::to_string(i), bytes));
+      }
+      level += "s" + std::to_string(i) + "/";
+      entries.push_back(testing::dir(level));
+    }
+    return entries;
+  };
+  TempDir root;
+  testing::build(root.path(), levels(0, 1));
+  beforeFirstClimb = [&] {
+    fs::rename(root.path() / "s0/s1/s2/s3/s4/s5/s6/s7/s8",
+               root.path() / "moved");
+    fs::rename(root.path() / "s0/s1/s2", root.path() / "gone");
+    testing::build(root.path() / "s0/s1/s2", levels(3, 1000));
+  };
+
+  platform::ListingCache cache;
+  const auto size =
+      platform::sumTreeSize(root.str(), cache, climbWatchingOpenat);
+  EXPECT_EQ(beforeFirstClimb, nullptr) << "the walk never climbed";
+  ASSERT_TRUE(size);
+  EXPECT_LE(*size, std::uint64_t{kFiles * (kDepth + 1)})
+      << "bytes of the directory put in the ancestor's place were counted";
+}
+
 }  // namespace
 }  // namespace quorvel

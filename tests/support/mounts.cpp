@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -22,16 +26,6 @@ std::string trimmed(std::string text) {
     text.pop_back();
   }
   return text;
-}
-
-// Unmounts a FUSE file system, waiting out a daemon that is still busy.
-void fuseUnmount(const std::string& dir) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    if (runProgram({"fusermount", "-u", dir}) == 0) return;
-    if (umount2(dir.c_str(), 0) == 0) return;
-    usleep(100 * 1000);
-  }
-  umount2(dir.c_str(), MNT_DETACH);
 }
 
 bool makeImage(const std::string& path, off_t size) {
@@ -48,6 +42,49 @@ bool isMountPoint(const std::string& dir) {
   return stat(dir.c_str(), &self) == 0 &&
          stat((dir + "/..").c_str(), &parent) == 0 &&
          self.st_dev != parent.st_dev;
+}
+
+// Unmounts a FUSE file system, waiting out a daemon that is still busy.
+void fuseUnmount(const std::string& dir) {
+  for (int attempt = 0; attempt < 50 && isMountPoint(dir); ++attempt) {
+    if (runProgram({"fusermount", "-u", dir}) == 0) return;
+    if (umount2(dir.c_str(), 0) == 0) return;
+    usleep(100 * 1000);
+  }
+  if (isMountPoint(dir)) umount2(dir.c_str(), MNT_DETACH);
+}
+
+// The process, other than this one, whose command line ends in dir: the
+// FUSE daemon a mount command left serving it (dir is a fresh directory of
+// this test's own).
+pid_t processServing(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string cmdline{std::istreambuf_iterator<char>(file), {}};
+    const std::string last = std::string(1, '\0') + dir + '\0';
+    if (cmdline.size() >= last.size() &&
+        cmdline.compare(cmdline.size() - last.size(), last.size(), last) == 0) {
+      const pid_t pid = static_cast<pid_t>(std::stol(name));
+      if (pid != getpid()) return pid;
+    }
+  }
+  return 0;
+}
+
+// True while pid runs; a zombie has ended. The daemon is not this process's
+// child, so it is watched through /proc, not waited for.
+bool running(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(file, stat);
+  const std::size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() &&
+         stat[end + 2] != 'Z' && stat[end + 2] != 'X';
 }
 
 }  // namespace
@@ -106,6 +143,49 @@ bool ScopedMount::run(const std::vector<std::string>& argv,
   return false;
 }
 
+bool ScopedMount::mountByDaemon(const std::vector<std::string>& argv,
+                                std::chrono::seconds timeLimit) {
+  const bool started = run(argv);
+  if (!isMountPoint(dir())) {
+    if (started) fail(argv[0] + " did not mount the card");
+    return false;
+  }
+  daemon_ = processServing(dir());
+  // Undone in reverse: the card is unmounted first, the daemon ended after.
+  onTeardown([this] { endDaemon(); });
+  onTeardown([d = dir()] { fuseUnmount(d); });
+  watch_ = std::thread([this, timeLimit, d = dir()] {
+    std::unique_lock lock(watchMutex_);
+    if (watchEnd_.wait_for(lock, timeLimit, [this] { return watchEnded_; })) {
+      return;
+    }
+    std::fprintf(stderr,
+                 "card %s: still in use after %llds, so its FUSE daemon "
+                 "(pid %d) is killed and the card unmounted lazily\n",
+                 d.c_str(), static_cast<long long>(timeLimit.count()),
+                 static_cast<int>(daemon_));
+    // Let go first, so whatever the daemon's end wakes finds no card.
+    umount2(d.c_str(), MNT_DETACH);
+    if (daemon_ > 0) kill(daemon_, SIGKILL);
+  });
+  return true;
+}
+
+void ScopedMount::endDaemon() {
+  {
+    std::lock_guard lock(watchMutex_);
+    watchEnded_ = true;
+  }
+  watchEnd_.notify_all();
+  if (watch_.joinable()) watch_.join();
+  // Unmounted, a daemon ends by itself; one that does not is killed.
+  for (int wait = 0; daemon_ > 0 && running(daemon_) && wait < 50; ++wait) {
+    usleep(100 * 1000);
+  }
+  if (daemon_ > 0 && running(daemon_)) kill(daemon_, SIGKILL);
+  if (isMountPoint(dir())) umount2(dir().c_str(), MNT_DETACH);
+}
+
 void ScopedMount::fail(std::string why) {
   whyNot_ = std::move(why);
   if (getuid() != 0) whyNot_ += " (the card tests need root)";
@@ -123,7 +203,7 @@ Tmpfs::Tmpfs(const std::string& size) {
   succeed();
 }
 
-ExfatCard::ExfatCard() {
+ExfatCard::ExfatCard(std::chrono::seconds timeLimit) {
   const std::string image = scratchPath("card.img");
   if (!makeImage(image, 64 << 20)) {
     fail("cannot make the card image");
@@ -135,29 +215,20 @@ ExfatCard::ExfatCard() {
     return;
   }
   onTeardown([loop] { runProgram({"losetup", "-d", loop}); });
-  const bool started = run({"mount.exfat-fuse", loop, dir()});
-  if (!isMountPoint(dir())) {
-    if (started) fail("mount.exfat-fuse did not mount the card");
-    return;
-  }
-  onTeardown([d = dir()] { fuseUnmount(d); });
-  succeed();
+  if (mountByDaemon({"mount.exfat-fuse", loop, dir()}, timeLimit)) succeed();
 }
 
-Fat32Card::Fat32Card() {
+Fat32Card::Fat32Card(std::chrono::seconds timeLimit) {
   const std::string image = scratchPath("card.img");
   if (!makeImage(image, 64 << 20)) {
     fail("cannot make the card image");
     return;
   }
   if (!run({"mkfs.vfat", "-F", "32", image})) return;
-  const bool started = run({"fusefat", "-o", "rw+", image, dir()});
-  if (!isMountPoint(dir())) {
-    if (started) fail("fusefat did not mount the card");
-    return;
+  // The mount point last, where the daemon's command line is looked for.
+  if (mountByDaemon({"fusefat", "-o", "rw+", image, dir()}, timeLimit)) {
+    succeed();
   }
-  onTeardown([d = dir()] { fuseUnmount(d); });
-  succeed();
 }
 
 ReadOnlyBind::ReadOnlyBind(const std::string& source) {

@@ -180,7 +180,8 @@ TEST_F(MainWindowTest, ModelChangesShowOnTheWidgets) {
 }
 
 // MapDir stays on the one line of Label3: a path too long for it gives up
-// its middle, keeping its start and the install directory's own name, and
+// its middle, keeping its start and the install directory's own name (whole
+// while it fits beside the start and "…", however wide), and
 // its tooltip and accessible name give it whole. The survey's texts, which
 // fit, are shown as they are.
 TEST_F(MainWindowTest, MapDirShowsOnOneLineShortenedInTheMiddle) {
@@ -193,6 +194,16 @@ TEST_F(MainWindowTest, MapDirShowsOnOneLineShortenedInTheMiddle) {
     return joined;
   };
   const std::string longName(80, 'N');
+  auto* label = qobject_cast<QLabel*>(widget("Label3"));
+  ASSERT_NE(label, nullptr);
+  // A last level wider than half the label that still fits beside the start
+  // and "…": kept whole.
+  std::string wideLast = "W";
+  while (QFontMetricsF(label->font())
+             .horizontalAdvance(QString::fromStdString(wideLast)) <=
+         0.6 * label->contentsRect().width()) {
+    wideLast += 'W';
+  }
   const struct {
     const char* what;
     std::string caption;
@@ -207,14 +218,16 @@ TEST_F(MainWindowTest, MapDirShowsOnOneLineShortenedInTheMiddle) {
        path({"E:", "我的导航卡", "凯立德地图数据", "二零一一年秋季高清版",
              "备份资料", "凯立德导航"}),
        path({"E:", "我"}), sep + "凯立德导航"},
+      {"last level wider than half the label",
+       path({"E:", "我的导航卡", "凯立德地图数据", "二零一一年秋季高清版",
+             wideLast}),
+       path({"E:", "我"}), sep + wideLast},
       {"last level longer than the label", path({"E:", longName + "end"}),
        "E:" + sep + "NNN", "end"},
       {"path that fits", path({"E:", "NaviOne"}), "", ""},
       {"start-up text", "首先确认凯立德地图所在的位置", "", ""},
       {"wrong directory", "请正确选择凯立德的安装目录！", "", ""},
   };
-  auto* label = qobject_cast<QLabel*>(widget("Label3"));
-  ASSERT_NE(label, nullptr);
   QAccessibleInterface* accessible =
       QAccessible::queryAccessibleInterface(label);
   ASSERT_NE(accessible, nullptr);
