@@ -200,7 +200,10 @@ command_of() {
 now_ns() { date +%s%N; }
 
 results=$data/results.tsv
-printf 'card\tscenario\tside\trun_ms\treleased_ms\treads\twrites\n' >"$results"
+# The counts as the slow reader gives them: reads, read_bytes, writes,
+# written_bytes, flushes.
+printf 'card\tscenario\tside\trun_ms\treleased_ms\treads\tread_bytes\twrites\twritten_bytes\tflushes\n' \
+  >"$results"
 syscalls=$data/syscalls.tsv
 : >"$syscalls"
 
@@ -247,11 +250,10 @@ for ((r = 1; r <= runs; r++)); do
         released=$(now_ns)
         counts=$(cat "$slow/counts")
         card_down
-        reads=$(awk '$1 == "reads" { print $2 }' <<<"$counts")
-        writes=$(awk '$1 == "writes" { print $2 }' <<<"$counts")
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$scenario" "$side" \
+        counted=$(awk '{ printf "\t%s", $2 }' <<<"$counts")
+        printf '%s\t%s\t%s\t%s\t%s%s\n' "$kind" "$scenario" "$side" \
           $(((ran - start) / 1000000)) $(((released - start) / 1000000)) \
-          "$reads" "$writes" >>"$results"
+          "$counted" >>"$results"
       done
     done
   done
@@ -279,7 +281,7 @@ awk -F'\t' -v syscalls="$syscalls" '
   NR > 1 {
     key = $1 "\t" $2 "\t" $3
     run[key] = run[key] " " $4; rel[key] = rel[key] " " $5
-    rd[key] = rd[key] " " $6; wr[key] = wr[key] " " $7
+    rd[key] = rd[key] " " $6; wr[key] = wr[key] " " $8
   }
   END {
     printf "\n%-6s %-8s %-8s %9s %11s %7s %7s %9s\n", "card", "choice", "",
