@@ -133,8 +133,6 @@ if [[ ! -d $sample ]]; then
   mv "$sample.making" "$sample"
 fi
 
-# One card image of each kind, 4 GiB, with the tree on it: made once through
-# the card's own driver on a plain loop device, kept with its holes.
 # What each run moves and copies, for doing it by hand.
 for scenario in typical every; do
   option=()
@@ -142,6 +140,10 @@ for scenario in typical every; do
   bench/run/run-plan.sh "$run_program" "$sample" "${option[@]}" >"$data/plan-$scenario"
 done
 backup_name=$(sed -n 1p "$data/plan-typical")
+
+# One card image of each kind, 4 GiB, with the tree on it: made once through
+# the card's own driver on a plain loop device, kept with its holes. Remove
+# build/bench/card-data to make them and the tree afresh.
 for kind in exfat fat32; do
   image=$data/$kind.img
   [[ -f $image ]] && continue
@@ -166,7 +168,6 @@ for kind in exfat fat32; do
   mv "$image.making" "$image"
 done
 
-
 # A fresh card of kind $1 behind the slow reader, mounted, caches dropped,
 # counts at zero.
 card_up() {
@@ -178,6 +179,7 @@ card_up() {
     [[ -e $slow/card.img ]] && break
     sleep 0.05
   done
+  [[ -e $slow/card.img ]] || fail "the slow card reader did not mount"
   loop=$(losetup -f --show "$slow/card.img")
   mount_card "$1"
   sync
@@ -299,9 +301,10 @@ awk -F'\t' -v syscalls="$syscalls" '
       printf "%-6s %-8s %-8s %9d %11d %7d %7d %9d\n", "", "", "by hand",
         w[1], w[2], w[3], w[4], w[5]
       printf "%-6s %-8s %-8s", "", "", "ratio"
+      split("9 11 7 7 9", width, " ")
       for (i = 1; i <= 5; i++) {
-        if (w[i] > 0) printf(i == 2 ? " %11.2f" : i == 1 ? " %9.2f" : i == 5 ? " %9.2f" : " %7.2f", v[i] / w[i])
-        else printf(i == 2 ? " %11s" : i == 1 ? " %9s" : i == 5 ? " %9s" : " %7s", "-")
+        if (w[i] > 0) printf " %" width[i] ".2f", v[i] / w[i]
+        else printf " %" width[i] "s", "-"
       }
       printf "\n"
     }
