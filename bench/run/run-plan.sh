@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Prints what a run with every box ticked moves and copies, taken from one
-# real run on a scratch copy of an install tree, as bench/run/mv-baseline.sh
-# reads it: the backup directory's name, then one line per command.
+# Prints what a run moves and copies, taken from one real run on a scratch
+# copy of an install tree, as bench/run/mv-baseline.sh reads it: the backup
+# directory's name, then one line per command.
 #
-#   run-plan.sh RUN_PROGRAM TREE    TREE holds the install directory NaviOne
+#   run-plan.sh RUN_PROGRAM TREE [OPTION]    TREE holds the install directory
+#                                            NaviOne; OPTION goes to the run
+#                                            (--typical: a usual choice, not
+#                                            every box)
 set -euo pipefail
 run=$1
 tree=$2
+options=("${@:3}")
 scratch=$(mktemp -d "$(dirname "$tree")/plan.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cp -a --sparse=always "$tree/." "$scratch"
-"$run" "$scratch/NaviOne" >/dev/null
+"$run" "${options[@]}" "$scratch/NaviOne" >/dev/null
 backup=$(find "$scratch" -mindepth 1 -maxdepth 1 ! -name NaviOne -printf '%f')
 
 echo "$backup"
