@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct DirEntry {
   std::string name;
   unsigned char type = 0;
   std::optional<DirKey> child{};  // for a directory, once it has been opened
+  std::optional<std::uint64_t> size{};  // for a regular file, once looked at
 };
 
 using Listing = std::vector<DirEntry>;
@@ -39,8 +41,10 @@ using Listing = std::vector<DirEntry>;
 std::optional<Listing> readListing(int fd);
 
 // Reads an entry's status in the directory dirfd, never through a link, and
-// records its type (and a directory's key): how an entry the listing left
-// DT_UNKNOWN gets its type. Empty when the entry cannot be read.
+// records its type (and a directory's key, a regular file's size): how an
+// entry the listing left DT_UNKNOWN gets its type, and how the size walk
+// leaves a file's size in a kept listing. Empty when the entry cannot be
+// read.
 std::optional<struct stat> statEntry(int dirfd, DirEntry& entry);
 
 }  // namespace quorvel::platform

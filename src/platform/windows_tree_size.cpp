@@ -15,18 +15,27 @@ void add(std::uint64_t& total, std::uint64_t bytes) {
   total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes;
 }
 
-std::optional<std::uint64_t> walk(const std::wstring& dir) {
+// prefix is the walked key of dir, with its separator.
+std::optional<std::uint64_t> walk(const std::wstring& dir,
+                                  const std::wstring& prefix,
+                                  WalkedSizes* walked) {
   std::uint64_t total = 0;
   const bool listed =
       forEachEntry(below(dir, L"*"), [&](const WIN32_FIND_DATAW& entry) {
         const DWORD a = entry.dwFileAttributes;
         if (a & FILE_ATTRIBUTE_REPARSE_POINT) return true;
         if (a & FILE_ATTRIBUTE_DIRECTORY) {
-          add(total, walk(below(dir, entry.cFileName)).value_or(0));
-        } else {
+          const std::wstring key =
+              walked ? prefix + walkedKey(entry.cFileName) + L'\\'
+                     : std::wstring();
           add(total,
-              (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow);
+              walk(below(dir, entry.cFileName), key, walked).value_or(0));
+          return true;
         }
+        const std::uint64_t bytes =
+            (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
+        add(total, bytes);
+        if (walked) walked->bytes[prefix + walkedKey(entry.cFileName)] = bytes;
         return true;
       });
   if (!listed) return std::nullopt;
@@ -35,10 +44,23 @@ std::optional<std::uint64_t> walk(const std::wstring& dir) {
 
 }  // namespace
 
-std::optional<std::uint64_t> windowsTreeSize(std::string_view dir) {
+std::wstring walkedKey(std::wstring_view relative) {
+  std::wstring key(relative);
+  for (wchar_t& c : key) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return key;
+}
+
+std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
+                                             WalkedSizes* walked) {
   const std::wstring root = systemPath(dir);
   if (!isDirectory(attributesOf(root))) return std::nullopt;
-  return walk(root);
+  if (walked) {
+    walked->root = dir;
+    walked->bytes.clear();
+  }
+  return walk(root, {}, walked);
 }
 
 }  // namespace quorvel::platform

@@ -53,6 +53,7 @@ Outcome examine(ui::Form1& form, const std::string& answer) {
   if (!putMarkerDate(form)) return Outcome::MarkerDateUnreadable;
   detectEdition(form);
   takeInventory(form, *bytes);
+  measureChoices(form);
   form.surveyedDirectory = std::move(surveyed);
   form.surveyedParent = std::move(parent);
   return Outcome::Accepted;
