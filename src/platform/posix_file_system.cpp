@@ -107,8 +107,8 @@ class PosixFileSystem : public FileSystem {
     }
     struct stat st;
     if (parent.fd() < 0 ||
-        ::fstatat(parent.fd(), match->name.c_str(), &st,
-                  AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(parent.fd(), match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0 ||
         !S_ISREG(st.st_mode)) {
       return std::nullopt;
     }

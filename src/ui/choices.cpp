@@ -51,8 +51,7 @@ std::vector<Choice> movingChoices(Form1& form) {
     choices.push_back(
         {&form.Check2[r.index], {catalogue::realSceneImageFile(r.imageCode)}});
   }
-  choices.push_back(
-      {&form.Check3, {std::string(catalogue::kAssociationFile)}});
+  choices.push_back({&form.Check3, {std::string(catalogue::kAssociationFile)}});
   choices.push_back({&form.Check6, {cameraFileFor(movesHdCamera(form))}});
   for (const catalogue::Province& p : catalogue::provinces()) {
     Choice transit{&form.Check4[p.index], {}};
