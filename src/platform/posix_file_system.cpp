@@ -102,7 +102,7 @@ class PosixFileSystem : public FileSystem {
     // The size walk left it in the kept listing.
     if (Listing* entries = parent.listing()) {
       for (const DirEntry& e : *entries) {
-        if (e.name == match->name && e.size) return e.size;
+        if (e.name == match->name && e.size()) return e.size();
       }
     }
     struct stat st;
