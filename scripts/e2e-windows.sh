@@ -106,8 +106,9 @@ run_layout() {
   click_control "Check1(0)" # 北京
   if [[ -n $tip_file ]]; then
     # Resting there brings up the row's tooltip: what ticking it frees.
+    sleep 1
     xdotool mousemove_relative 1 0 2>/dev/null
-    sleep 2
+    sleep 4
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$tip_file"
   fi
   click_control Command2    # "执 行 减 肥"
