@@ -98,8 +98,9 @@ class FileSystem {
 
   // Bytes of the file moveNoReplace would move for relative (a regular
   // file, found as the move finds it, whatever its attributes); empty when
-  // there is none. While a listing cache is open, a file that treeSize of
-  // dir walked past is answered from that walk, with no system call.
+  // there is none. While a listing cache is open, a file of dir or of a
+  // directory in it that treeSize of dir walked past is answered from that
+  // walk, with no system call.
   virtual std::optional<std::uint64_t> fileSize(std::string_view dir,
                                                 std::string_view relative) = 0;
 

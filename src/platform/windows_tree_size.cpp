@@ -15,21 +15,29 @@ void add(std::uint64_t& total, std::uint64_t bytes) {
   total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes;
 }
 
-// prefix is the walked key of dir, with its separator.
+// The files a choice of the window moves lie in the install directory and
+// one level below it (POI_DATA, PT_DATA). Only their sizes are kept: keeping
+// those of a large card's deeper files would cost the walk a fair part of
+// its time, and any other file is looked at when asked for.
+constexpr int kKeptDepth = 1;
+
+// prefix is the walked key of dir, with its separator; walked is null where
+// nothing is kept.
 std::optional<std::uint64_t> walk(const std::wstring& dir,
                                   const std::wstring& prefix,
-                                  WalkedSizes* walked) {
+                                  WalkedSizes* walked, int depth) {
   std::uint64_t total = 0;
   const bool listed =
       forEachEntry(below(dir, L"*"), [&](const WIN32_FIND_DATAW& entry) {
         const DWORD a = entry.dwFileAttributes;
         if (a & FILE_ATTRIBUTE_REPARSE_POINT) return true;
         if (a & FILE_ATTRIBUTE_DIRECTORY) {
+          WalkedSizes* deeper = depth < kKeptDepth ? walked : nullptr;
           const std::wstring key =
-              walked ? prefix + walkedKey(entry.cFileName) + L'\\'
+              deeper ? prefix + walkedKey(entry.cFileName) + L'\\'
                      : std::wstring();
-          add(total,
-              walk(below(dir, entry.cFileName), key, walked).value_or(0));
+          add(total, walk(below(dir, entry.cFileName), key, deeper, depth + 1)
+                         .value_or(0));
           return true;
         }
         const std::uint64_t bytes =
@@ -60,7 +68,7 @@ std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
     walked->root = dir;
     walked->bytes.clear();
   }
-  return walk(root, {}, walked);
+  return walk(root, {}, walked, 0);
 }
 
 }  // namespace quorvel::platform
