@@ -8,12 +8,15 @@
 # moved files checked byte for byte and everything else left as it was, the
 # home page handed to the shell. Last, nothing written to the registry. Run
 # inside scripts/with-wine.sh with DISPLAY set (scripts/test-windows.sh does).
-#   e2e-windows.sh [SCREENSHOT.png]
+#   e2e-windows.sh [SCREENSHOT.png [TOOLTIP.png]]
+# SCREENSHOT is the window after the first survey, TOOLTIP the window with
+# the mouse resting on the ticked row of 北京 and its tooltip up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The Quorvel.exe that scripts/test-windows.sh built with the tests.
 exe=$PWD/build/windows-test/app/Quorvel.exe
 shot=${1:-}
+tip_shot=${2:-}
 
 work=$(mktemp -d)
 drive="$WINEPREFIX/dosdevices/x:"
@@ -58,7 +61,7 @@ listing() {
 # Quorvel.exe kept in it and started with START (a Windows directory, or
 # "inside" for its own folder) as its working directory.
 run_layout() {
-  local rel=$1 start=$2 shot_file=${3:-}
+  local rel=$1 start=$2 shot_file=${3:-} tip_file=${4:-}
   local card="$work/card-$RANDOM"
   local install="$card/$rel"
   mkdir -p "$card"
@@ -106,6 +109,13 @@ run_layout() {
   fi
 
   click_control "$province"
+  if [[ -n $tip_file ]]; then
+    # Resting there brings up the row's tooltip: what ticking it frees.
+    sleep 1
+    xdotool mousemove_relative 1 0 2>/dev/null
+    sleep 4
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$tip_file"
+  fi
   click_control Command2    # "执 行 减 肥"
 
   # The summary, then OK.
@@ -142,7 +152,7 @@ run_layout() {
   echo "e2e-windows: X:\\${rel//\//\\} started in $start: OK"
 }
 
-run_layout NaviOne inside "$shot"
+run_layout NaviOne inside "$shot" "$tip_shot"
 run_layout NaviOne 'C:\'
 run_layout 导航卡/凯立德/NaviOne inside
 

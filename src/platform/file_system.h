@@ -99,6 +99,14 @@ class FileSystem {
   // when dir itself cannot be read.
   virtual std::optional<std::uint64_t> treeSize(std::string_view dir) = 0;
 
+  // Bytes of the file moveNoReplace would move for relative (a regular
+  // file, found as the move finds it, whatever its attributes); empty when
+  // there is none. While a listing cache is open, a file of dir or of a
+  // directory in it that treeSize of dir walked past is answered from that
+  // walk, with no system call.
+  virtual std::optional<std::uint64_t> fileSize(std::string_view dir,
+                                                std::string_view relative) = 0;
+
   // Creates the directory name (one level) in dir; false when it exists
   // already in any letter case, or fails. policy says whether dir itself may
   // be a link.

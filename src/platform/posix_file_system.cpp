@@ -109,6 +109,28 @@ class PosixFileSystem : public FileSystem {
     return sumTreeSize(dir, cache_);
   }
 
+  std::optional<std::uint64_t> fileSize(std::string_view dir,
+                                        std::string_view relative) override {
+    DirCursor parent(cache_, dir);
+    auto match = findRegular(parent, relative);
+    if (!match) return std::nullopt;
+    if (match->st) return std::uint64_t(match->st->st_size);
+    // The size walk left it in the kept listing.
+    if (Listing* entries = parent.listing()) {
+      for (const DirEntry& e : *entries) {
+        if (e.name == match->name && e.size()) return e.size();
+      }
+    }
+    struct stat st;
+    if (parent.fd() < 0 ||
+        ::fstatat(parent.fd(), match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0 ||
+        !S_ISREG(st.st_mode)) {
+      return std::nullopt;
+    }
+    return std::uint64_t(st.st_size);
+  }
+
   bool createDirectory(std::string_view dir, std::string_view name,
                        LinkPolicy policy) override {
     if (!isPlainName(name)) return false;

@@ -33,6 +33,7 @@ std::optional<struct stat> statEntry(int dirfd, DirEntry& entry) {
   }
   entry.type = static_cast<unsigned char>(IFTODT(st.st_mode));
   if (S_ISDIR(st.st_mode)) entry.child = DirKey{st.st_dev, st.st_ino};
+  if (S_ISREG(st.st_mode)) entry.setSize(std::uint64_t(st.st_size));
   return st;
 }
 

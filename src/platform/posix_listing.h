@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +28,26 @@ struct DirKeyHash {
 // One entry of a directory as getdents reports it; type is a DT_* value,
 // DT_UNKNOWN until someone looks.
 struct DirEntry {
+  static constexpr std::uint64_t kSizeUnknown = (std::uint64_t{1} << 56) - 1;
+
   std::string name;
   unsigned char type = 0;
+  // A regular file's size once looked at, in the bytes the type leaves
+  // spare: the listings of a large card take no more memory for it.
+  std::uint64_t sizeBits : 56 = kSizeUnknown;
   std::optional<DirKey> child{};  // for a directory, once it has been opened
+
+  std::optional<std::uint64_t> size() const {
+    if (sizeBits == kSizeUnknown) return std::nullopt;
+    return sizeBits;
+  }
+  void setSize(std::uint64_t bytes) {
+    // The mask says it fits; anything larger than a card holds is clamped.
+    sizeBits = (bytes < kSizeUnknown ? bytes : kSizeUnknown - 1) & kSizeUnknown;
+  }
 };
+static_assert(sizeof(DirEntry) ==
+              sizeof(std::string) + 8 + sizeof(std::optional<DirKey>));
 
 using Listing = std::vector<DirEntry>;
 
@@ -39,8 +56,10 @@ using Listing = std::vector<DirEntry>;
 std::optional<Listing> readListing(int fd);
 
 // Reads an entry's status in the directory dirfd, never through a link, and
-// records its type (and a directory's key): how an entry the listing left
-// DT_UNKNOWN gets its type. Empty when the entry cannot be read.
+// records its type (and a directory's key, a regular file's size): how an
+// entry the listing left DT_UNKNOWN gets its type, and how the size walk
+// leaves a file's size in a kept listing. Empty when the entry cannot be
+// read.
 std::optional<struct stat> statEntry(int dirfd, DirEntry& entry);
 
 }  // namespace quorvel::platform

@@ -9,6 +9,7 @@
 #include "platform/windows_listing.h"
 #include "platform/windows_path.h"
 #include "platform/windows_pins.h"
+#include "platform/windows_text.h"
 #include "platform/windows_transfer.h"
 #include "platform/windows_tree_size.h"
 
@@ -56,7 +57,25 @@ class WindowsFileSystem : public FileSystem {
   }
 
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
-    return windowsTreeSize(dir);
+    // While a cache is open (a survey), what the walk reads of each file is
+    // kept for fileSize.
+    return windowsTreeSize(dir, cacheDepth_ > 0 ? &walked_ : nullptr);
+  }
+
+  std::optional<std::uint64_t> fileSize(std::string_view dir,
+                                        std::string_view relative) override {
+    if (cacheDepth_ > 0 && walked_.root == dir) {
+      const auto it = walked_.bytes.find(walkedKey(toWide(relative)));
+      if (it != walked_.bytes.end()) return it->second;
+    }
+    const std::wstring path = inside(dir, relative);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() ||
+        !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        !isRegularFile(data.dwFileAttributes)) {
+      return std::nullopt;
+    }
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
   }
 
   bool createDirectory(std::string_view dir, std::string_view name,
@@ -78,7 +97,11 @@ class WindowsFileSystem : public FileSystem {
 
   MoveResult moveNoReplace(std::string_view fromDir, std::string_view toDir,
                            std::string_view relative) override {
-    return windowsMoveNoReplace(fromDir, toDir, relative);
+    const MoveResult result = windowsMoveNoReplace(fromDir, toDir, relative);
+    if (result == MoveResult::Moved && walked_.root == fromDir) {
+      walked_.bytes.erase(walkedKey(toWide(relative)));
+    }
+    return result;
   }
 
   CopyResult copyReplacing(std::string_view fromDir, std::string_view toDir,
@@ -110,11 +133,17 @@ class WindowsFileSystem : public FileSystem {
     return windowsLiesWithin(dir, ancestor);
   }
 
-  void openListingCache() override {}
-  void closeListingCache() override {}
+  // Windows keeps no listings of its own: only the size walk's reading of
+  // each file is kept, while a cache is open.
+  void openListingCache() override { ++cacheDepth_; }
+  void closeListingCache() override {
+    if (cacheDepth_ > 0 && --cacheDepth_ == 0) walked_ = WalkedSizes{};
+  }
 
  private:
   WindowsPins pins_;
+  int cacheDepth_ = 0;
+  WalkedSizes walked_;
 };
 
 }  // namespace

@@ -85,9 +85,11 @@ void Command2_Click(ui::Form1& form) {
     form.provinceCounter = 0;
     mapBytes = form.fileSystem().treeSize(form.mapDir());
   }
-  // One run per survey: nothing needs the card held open any more.
+  // One run per survey: nothing needs the card held open any more, and what
+  // the survey measured is gone from the card.
   form.surveyedDirectory.reset();
   form.surveyedParent.reset();
+  form.setMeasuredFiles(std::nullopt);
   form.tell(
       summaryText(mapBytes, form.backupDir(), run.notMoved, run.notCopied),
       platform::MessageIcon::None);

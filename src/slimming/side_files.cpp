@@ -3,6 +3,7 @@
 #include "catalogue/install_layout.h"
 #include "platform/path.h"
 #include "slimming/backup_dir.h"
+#include "ui/choices.h"
 
 namespace quorvel::slimming {
 
@@ -11,12 +12,12 @@ void Lxfile(RunContext& run, std::string_view fileName) {
 }
 
 void CMDfile(RunContext& run) {
-  MoveToBackup(run, catalogue::kCameraFileSd);
+  MoveToBackup(run, ui::cameraFileFor(false));
   run.form.Check6.setEnabled(false);
 }
 
 void CMDfile800(RunContext& run) {
-  MoveToBackup(run, catalogue::kCameraFileHd);
+  MoveToBackup(run, ui::cameraFileFor(true));
   run.form.Check6.setEnabled(false);
 }
 
@@ -28,7 +29,7 @@ void cameraStep(RunContext& run) {
   ui::Form1& form = run.form;
   if (!form.Check6.ticked()) {
     form.Check6.setEnabled(false);
-  } else if (form.Option2.selected()) {
+  } else if (ui::movesHdCamera(form)) {
     CMDfile800(run);
   } else {
     CMDfile(run);

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "catalogue/install_layout.h"
-#include "platform/path.h"
 #include "slimming/backup_dir.h"
+#include "ui/choices.h"
 
 namespace quorvel::slimming {
 
@@ -12,8 +11,7 @@ void PTD_kill(RunContext& run, std::string_view cityName, std::string_view code,
               std::int16_t provinceIndex) {
   ui::CheckBox& row = run.form.Check4[provinceIndex];
   if (row.ticked()) {
-    MoveToBackup(run, platform::relativeName({catalogue::kPtDataDir,
-                                              catalogue::transitFile(code)}));
+    MoveToBackup(run, ui::transitCityFile(code));
   }
   row.setCaption(std::string(cityName));
   row.setEnabled(false);

@@ -5,6 +5,7 @@
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
 #include "platform/path.h"
+#include "ui/choices.h"
 #include "ui/map_size_text.h"
 
 namespace quorvel::survey {
@@ -70,6 +71,15 @@ void takeInventory(ui::Form1& form, std::uint64_t bytes) {
   // Check8 and Check9 are not enabled here: Option2's selection rule
   // (ui/selection_rules.cpp) does it, when the edition check selects 高清.
   form.provinceCounter = 0;
+}
+
+void measureChoices(ui::Form1& form) {
+  ui::MeasuredFiles files;
+  for (std::string& name : ui::filesChoicesMayMove(form)) {
+    const auto bytes = form.fileSystem().fileSize(form.mapDir(), name);
+    files.emplace(std::move(name), bytes.value_or(0));
+  }
+  form.setMeasuredFiles(std::move(files));
 }
 
 }  // namespace quorvel::survey

@@ -26,4 +26,9 @@ void PTD_chk(ui::Form1& form, const std::string& cityName,
 // are.
 void takeInventory(ui::Form1& form, std::uint64_t bytes);
 
+// Measures every file a choice may move, as the size walk that came before
+// read it (no second look at the card), and so gives the choices and the run
+// button their measured tooltips.
+void measureChoices(ui::Form1& form);
+
 }  // namespace quorvel::survey

@@ -53,6 +53,7 @@ Outcome examine(ui::Form1& form, const std::string& answer) {
   if (!putMarkerDate(form)) return Outcome::MarkerDateUnreadable;
   detectEdition(form);
   takeInventory(form, *bytes);
+  measureChoices(form);
   // A row left disabled because its file could not be looked for would
   // read as a file that is not there.
   if (fs.lookupFailed()) return Outcome::DirectoryUnreadable;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ namespace quorvel::ui {
 
 // The program's name: the title of every message it shows.
 inline constexpr std::string_view kProgramName = QUORVEL_PROGRAM_NAME;
+
+// The bytes of each file a choice may move, by the name the run spells it
+// with, as a survey measured them.
+using MeasuredFiles = std::map<std::string, std::uint64_t>;
 
 // The main window's model: every control under its own name, the window's
 // outer height, and the window's own routines (start-up and reset, the row
@@ -112,6 +117,18 @@ class Form1 : public WindowModel {
   std::unique_ptr<platform::HeldDirectory> surveyedDirectory;
   std::unique_ptr<platform::HeldDirectory> surveyedParent;
 
+  // What the last survey measured of the files the choices may move: empty
+  // before a survey, after the reset and after a run. Setting it shows or
+  // takes away the measured tooltips.
+  const std::optional<MeasuredFiles>& measuredFiles() const {
+    return measuredFiles_;
+  }
+  void setMeasuredFiles(std::optional<MeasuredFiles> files);
+  // Brings the tooltips up to date with the measured files, the ticks, the
+  // edition and the enabled rows: each enabled choice says what ticking it
+  // frees, the run button what the current ticks free.
+  void showMeasuredTips();
+
   // MapDir and BackupDir: the captions of Label3 and the hidden Label6,
   // read back from there by every step.
   const std::string& mapDir() const { return Label3.caption(); }
@@ -160,6 +177,8 @@ class Form1 : public WindowModel {
   OptionGroup editions_;
   std::function<void()> heightObserver_;
   int outerHeight_ = 0;
+  std::optional<MeasuredFiles> measuredFiles_;
+  bool measuredTipsShown_ = false;
 };
 
 // The banner text that start-up puts into Label9.

@@ -8,6 +8,7 @@ void Form1::installSelectionRules() {
   for (int i = 0; i < Check1.size(); ++i) {
     Check1[i].setRule([this, i] {
       if (Check16.ticked()) Check4[i].setValue(1);
+      showMeasuredTips();
     });
   }
 
@@ -40,19 +41,36 @@ void Form1::installSelectionRules() {
     setOuterHeight(Check16.ticked() ? kShortHeightTwips : kTallHeightTwips);
   });
 
-  // The danger-road and small-road boxes are offered for 高清 only; the
-  // survey reaches them through the option it selects.
+  // The boxes without a rule of their own: a tick changes only what the
+  // run button says the ticks free. The region and select-all boxes reach
+  // it through the rows they set.
+  for (int i = 0; i < Check2.size(); ++i) {
+    Check2[i].setRule([this] { showMeasuredTips(); });
+  }
+  for (int i = 0; i < Check4.size(); ++i) {
+    Check4[i].setRule([this] { showMeasuredTips(); });
+  }
+  for (CheckBox* box : {&Check3, &Check6, &Check8, &Check9}) {
+    box->setRule([this] { showMeasuredTips(); });
+  }
+
+  // The edition decides the camera file and whether the danger-road and
+  // small-road boxes, and so their measured tooltips, are offered: 高清
+  // only. The survey reaches them through the option it selects.
   Option1.setRule([this] {
     Check8.setEnabled(false);
     Check9.setEnabled(false);
+    showMeasuredTips();
   });
   Option2.setRule([this] {
     Check8.setEnabled(true);
     Check9.setEnabled(true);
+    showMeasuredTips();
   });
   Option3.setRule([this] {
     Check8.setEnabled(false);
     Check9.setEnabled(false);
+    showMeasuredTips();
   });
 }
 

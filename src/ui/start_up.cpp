@@ -26,6 +26,7 @@ void Form1::Form_Load() {
   for (const catalogue::Province& p : catalogue::provinces()) {
     Chk4_Off(p.index, std::string(p.displayText));
   }
+  setMeasuredFiles(std::nullopt);
   Label3.setCaption("首先确认凯立德地图所在的位置");
   surveyedDirectory.reset();
   surveyedParent.reset();

@@ -258,6 +258,64 @@ TEST_F(FileSystemContract, TreeSizeCountsRegularFilesWithoutFollowingLinks) {
   if (!skips.empty()) GTEST_SKIP() << skips.why();
 }
 
+TEST_F(FileSystemContract, FileSizeIsOfTheFileAMoveTakesAsTheWalkReadIt) {
+  TempDir outside;
+  testing::build(outside.path(), {file("big.cld", 4096)});
+  const std::vector<Entry> fileLink = {
+      symlink("camera.cld", utf8(outside.path() / "big.cld"))};
+  CaseSkips skips;
+  const bool withFileLink = !skips.skip("a link to a file", fileLink);
+  std::vector<Entry> entries = {
+      file("poi_data/POI01.cld", 2345), file("NAVIIMG01.CLD"),
+      dir("NAVICMR.CLD"), symlink("PT_DATA", outside.str()),
+      Entry{.path = "tatotblx.pak", .size = 77, .readOnly = true}};
+#ifdef _WIN32
+  // A move takes a hidden or system file too.
+  entries.push_back(
+      Entry{.path = "NAVILID.CLD", .size = 5, .hidden = true, .system = true});
+#endif
+  if (withFileLink) entries.push_back(fileLink[0]);
+  testing::InstallFixture fixture(entries);
+  const std::string map = fixture.mapDir();
+  const struct {
+    const char* relative;
+    std::optional<std::uint64_t> bytes;
+  } cases[] = {
+      {"POI_DATA/POI01.cld", 2345},
+      {"Poi_Data/poi01.CLD", 2345},
+      {"NAVIIMG01.CLD", 0},
+      {"tatotblx.pak", 77},
+#ifdef _WIN32
+      {"NAVILID.CLD", 5},
+#endif
+      {"NAVICMR.CLD", std::nullopt},
+      {"PT_DATA/big.cld", std::nullopt},
+      {"missing.cld", std::nullopt},
+      {"camera.cld", std::nullopt},
+  };
+  const auto expectSizes = [&](const char* how) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(fs_->fileSize(map, rel(c.relative)), c.bytes)
+          << c.relative << ", " << how;
+    }
+  };
+  expectSizes("looked at now");
+
+  // Within a cache the walk's reading stands, and follows the program's own
+  // moves.
+  platform::ListingCacheScope cache(*fs_);
+  ASSERT_TRUE(fs_->treeSize(map));
+  expectSizes("as the walk read it");
+  fs::resize_file(fixture.mapPath() / "poi_data/POI01.cld", 9999);
+  EXPECT_EQ(fs_->fileSize(map, rel("POI_DATA/POI01.cld")), 2345u);
+  testing::build(fixture.backupPath(), {dir("POI_DATA")});
+  ASSERT_EQ(fs_->moveNoReplace(map, utf8(fixture.backupPath()),
+                               rel("POI_DATA/POI01.cld")),
+            MoveResult::Moved);
+  EXPECT_EQ(fs_->fileSize(map, rel("POI_DATA/POI01.cld")), std::nullopt);
+  if (!skips.empty()) GTEST_SKIP() << skips.why();
+}
+
 TEST_F(FileSystemContract, CopyReplacesAnEarlierCopyUnderItsOwnSpelling) {
   testing::InstallFixture fixture(
       {withContent("NaviParamsFile/AddrParams.cld", "new")});

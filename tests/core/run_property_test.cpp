@@ -30,6 +30,9 @@
 #endif
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
+#include "ui/choices.h"
+#include "ui/measured_tips.h"
+#include "ui/window_design.h"
 
 namespace quorvel {
 namespace {
@@ -519,6 +522,155 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
   if (!testing::fileLinksFaithful()) {
     GTEST_SKIP() << "ran without links to files: "
                  << testing::linkGap({testing::symlink("link", "file")});
+  }
+}
+
+// What the window says a selection frees, against what the run then moves
+// out of the install directory, on random cards without an earlier backup
+// (so every name is free there): second spellings, links and directories
+// where a file would be, empty and read-only files.
+
+// The bytes of the regular files under root, links not followed: what the
+// install directory's size counts.
+std::uint64_t bytesUnder(const fs::path& root) {
+  std::uint64_t bytes = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->symlink_status().type() == fs::file_type::regular) {
+      bytes += it->file_size();
+    }
+  }
+  return bytes;
+}
+
+// A card made from g alone, so the same seed makes it again.
+struct MeasuredCard {
+  explicit MeasuredCard(Generator& g) {
+    testing::build(outside.path(),
+                   {testing::Entry{.path = "target", .content = "x"}});
+    const fs::path target = outside.path() / "target";
+    std::vector<testing::Entry> card = {
+        testing::dated("NaviOne.dll", g.chance(0.2) ? "2010-05-01 10:00"
+                                                    : "2011-10-20 10:00")};
+    if (g.chance(0.3)) card.push_back(testing::dir("RES_480"));
+    std::vector<std::string> root = rootNames();
+    std::erase(root, "NaviOne.dll");
+    addLevel(g, card, "", root, 0.5, target, true, true);
+    addLevel(g, card, g.respelled("POI_DATA"), poiNames(), 0.5, target, true,
+             true);
+    addLevel(g, card, g.respelled("PT_DATA"), ptNames(), 0.5, target, true,
+             true);
+    addLevel(g, card, "NaviParamsFile", {"AddrParams.cld"}, 0.7, target);
+    testing::build(install.mapPath(), card);
+  }
+
+  testing::TempDir outside;
+  testing::InstallFixture install{{}};
+};
+
+// Every box a selection may touch, rows of the trees' own data first.
+std::vector<ui::CheckBox*> tickableBoxes(ui::Form1& f) {
+  std::vector<ui::CheckBox*> boxes;
+  for (const ProvinceFiles& p : kProvinceFiles) {
+    boxes.push_back(&f.Check1[p.index]);
+    boxes.push_back(&f.Check4[p.index]);
+  }
+  for (const ResolutionFiles& r : kResolutionFiles) {
+    boxes.push_back(&f.Check2[r.row]);
+  }
+  for (ui::CheckBox* box :
+       {&f.Check3, &f.Check6, &f.Check7, &f.Check8, &f.Check9, &f.Check10,
+        &f.Check11, &f.Check12, &f.Check13, &f.Check17, &f.Check18, &f.Check5,
+        &f.Check16}) {
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// Changes as a user and the rules make them, disabled rows included (an
+// earlier run leaves them ticked); the edition now and then.
+void tickAtRandom(Generator& g, ui::Form1& f) {
+  const std::vector<ui::CheckBox*> boxes = tickableBoxes(f);
+  for (int n = 1 + g.pick(10); n > 0; --n) {
+    if (g.chance(0.1)) {
+      ui::OptionButton* options[] = {&f.Option1, &f.Option2, &f.Option3};
+      options[g.pick(3)]->select();
+      continue;
+    }
+    ui::CheckBox& box = *boxes[std::size_t(g.pick(int(boxes.size())))];
+    box.setValue(box.ticked() ? 0 : 1);
+  }
+}
+
+// The run's figure, checked against the run button's tooltip.
+std::uint64_t shownFigure(ui::Form1& f) {
+  const auto bytes = ui::bytesFreedByTicks(f);
+  EXPECT_TRUE(bytes.has_value());
+  EXPECT_EQ(f.Command2.tooltip(), ui::form1Design().find("Command2")->tooltip +
+                                      "\n" + ui::tickedLine(bytes.value_or(0)));
+  return bytes.value_or(0);
+}
+
+// Runs and tells how many bytes left the install directory.
+std::uint64_t bytesMovedBy(testing::Surveyed& program,
+                           const testing::InstallFixture& install) {
+  const std::uint64_t before = bytesUnder(install.mapPath());
+  program.form().Command2.click();
+  EXPECT_EQ(program.desktop.messages.size(), 1u);
+  return before - bytesUnder(install.mapPath());
+}
+
+TEST(RunProperty, WhatTheWindowSaysIsFreedIsWhatTheRunMoves) {
+  constexpr std::uint32_t kSeed = 20261218;
+  constexpr int kIterations = 50;
+  for (int iteration = 0; iteration < kIterations; ++iteration) {
+    const std::uint32_t seed = kSeed + std::uint32_t(iteration);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Generator g(seed);
+    const MeasuredCard card(g);
+    testing::Surveyed program;
+    program.start();
+    program.survey(card.install.mapDir());
+    ui::Form1& f = program.form();
+    ASSERT_TRUE(f.Command2.enabled());
+    tickAtRandom(g, f);
+
+    // Each enabled row's own figure, as its tooltip shows it.
+    const std::vector<ui::Choice> choices = ui::movingChoices(f);
+    std::vector<std::pair<std::size_t, std::uint64_t>> rows;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (!choices[i].box->enabled()) continue;
+      const std::uint64_t bytes = ui::bytesFreedBy(f, choices[i]).value_or(0);
+      EXPECT_TRUE(choices[i].box->tooltip().ends_with(ui::freedLine(bytes)))
+          << choices[i].box->name();
+      rows.emplace_back(i, bytes);
+    }
+    const int edition = f.Option1.selected() ? 1 : f.Option2.selected() ? 2 : 3;
+
+    EXPECT_EQ(bytesMovedBy(program, card.install), shownFigure(f));
+
+    // A row ticked alone, on the same card made afresh, moves its figure.
+    for (int n = 0; n < 2 && !rows.empty(); ++n) {
+      const auto [row, bytes] = rows[std::size_t(g.pick(int(rows.size())))];
+      Generator again(seed);
+      const MeasuredCard fresh(again);
+      testing::Surveyed alone;
+      alone.start();
+      alone.survey(fresh.install.mapDir());
+      ui::Form1& a = alone.form();
+      a.Check16.setValue(0);
+      (edition == 1   ? a.Option1
+       : edition == 2 ? a.Option2
+                      : a.Option3)
+          .select();
+      ui::CheckBox& box = *ui::movingChoices(a)[row].box;
+      box.setValue(1);
+      SCOPED_TRACE("alone: " + box.name());
+      EXPECT_EQ(shownFigure(a), bytes);
+      EXPECT_EQ(bytesMovedBy(alone, fresh.install), bytes);
+    }
+    if (HasFailure()) break;
   }
 }
 

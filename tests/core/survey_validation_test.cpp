@@ -159,6 +159,10 @@ class InterferingFileSystem : public platform::FileSystem {
     if (beforeTreeSize) beforeTreeSize();
     return real_->treeSize(d);
   }
+  std::optional<std::uint64_t> fileSize(std::string_view d,
+                                        std::string_view r) override {
+    return real_->fileSize(d, r);
+  }
   bool createDirectory(std::string_view d, std::string_view n,
                        platform::LinkPolicy policy) override {
     return real_->createDirectory(d, n, policy);

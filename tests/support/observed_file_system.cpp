@@ -26,6 +26,12 @@ std::optional<std::uint64_t> ObservedFileSystem::treeSize(
   return real_.treeSize(dir);
 }
 
+std::optional<std::uint64_t> ObservedFileSystem::fileSize(
+    std::string_view dir, std::string_view relative) {
+  tell("fileSize", relative);
+  return real_.fileSize(dir, relative);
+}
+
 bool ObservedFileSystem::createDirectory(std::string_view dir,
                                          std::string_view name,
                                          platform::LinkPolicy policy) {

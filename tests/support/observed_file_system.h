@@ -27,6 +27,8 @@ class ObservedFileSystem : public platform::FileSystem {
   std::optional<platform::LocalDate> modifiedDate(
       std::string_view dir, std::string_view relative) override;
   std::optional<std::uint64_t> treeSize(std::string_view dir) override;
+  std::optional<std::uint64_t> fileSize(std::string_view dir,
+                                        std::string_view relative) override;
   bool createDirectory(std::string_view dir, std::string_view name,
                        platform::LinkPolicy policy) override;
   bool clearAttributes(std::string_view dir,

@@ -4,8 +4,12 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
+#include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 #include "ui/window_design.h"
 #include "view/help_window_view.h"
@@ -147,6 +151,32 @@ TEST_F(AccessibilityTest, ToggleThroughTheBusRunsTheModelsRules) {
       ->actionInterface()
       ->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_FALSE(form.Check1[3].ticked());
+}
+
+// After a survey the tooltips say what the choices free: that is what a
+// screen reader hears as each control's description, and what a hover shows.
+TEST_F(AccessibilityTest, MeasuredTooltipsAreDescribedAndShownOnHover) {
+  const testing::InstallFixture card(
+      {testing::dated("NaviOne.dll", "2011-10-20 10:00"),
+       testing::file("POI_DATA/POI01.CLD", 1048576 + 524288)});
+  desktop.browseAnswers.push_back(card.mapDir());
+  QTest::mouseClick(window.widget("Command1"), Qt::LeftButton);
+  QTest::mouseClick(window.widget("Check1(0)"), Qt::LeftButton);
+  const std::string run =
+      ui::form1Design().find("Command2")->tooltip + "\n按当前勾选约可释放1.50M";
+  ASSERT_EQ(form.Command2.tooltip(), run);
+  EXPECT_EQ(accessible("Check1(0)")->text(QAccessible::Description),
+            QString::fromUtf8("勾选可释放约1.50M"));
+  EXPECT_EQ(accessible("Command2")->text(QAccessible::Description),
+            QString::fromStdString(run));
+
+  QWidget* row = window.widget("Check1(0)");
+  const QPoint at = row->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, at, row->mapToGlobal(at));
+  QApplication::sendEvent(row, &hover);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("勾选可释放约1.50M"));
+  QToolTip::hideText();
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// What the window says each choice frees after a survey, and what the run
+// button says the current ticks free, on a card of known sizes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/install_fixture.h"
+#include "support/survey_harness.h"
+#include "ui/choices.h"
+#include "ui/window_design.h"
+
+namespace quorvel {
+namespace {
+
+using testing::dated;
+using testing::dir;
+using testing::Entry;
+using testing::file;
+
+constexpr std::uint64_t kMiB = 1048576;
+
+// Spelled as stored, not always as the run spells them.
+const std::vector<Entry> kCard = {
+    dated("NaviOne.dll", "2011-10-20 10:00"),
+    file("POI_DATA/POI01.CLD", kMiB),
+    file("POI_DATA/rdcrs01.cld", kMiB / 2),
+    file("POI_DATA/RDCRS02.cld", 2 * kMiB),  // 天津's map file is missing
+    file("PT_DATA/pt010000.cld", kMiB / 4),
+    file("PT_DATA/pt130100.cld", kMiB),
+    file("PT_DATA/pt131100.cld", kMiB),
+    file("NAVIIMG01.CLD", 3 * kMiB),
+    file("NAVIIMG01S.CLD", 5 * kMiB),  // stays where it is
+    file("NAVIIMG03S.CLD", kMiB),
+    file("tatotblx.pak", 165 * kMiB + kMiB / 2),
+    file("camera.cld", 8 * kMiB),
+    file("NAVICMR.CLD", 4 * kMiB),
+    file("NAVIRDEX.CLD", kMiB),
+    file("NAVIPOLY.CLD", 2 * kMiB),
+    file("NAVILID.CLD", kMiB / 2),
+    file("NaviParamsFile/AddrParams.cld", kMiB),
+};
+
+std::string designed(const std::string& name) {
+  return ui::form1Design().find(name)->tooltip;
+}
+
+class MeasuredTips : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program.start();
+    program.survey(card.mapDir());
+    ASSERT_TRUE(form.Command2.enabled());
+  }
+
+  std::string tip(const std::string& name) {
+    return form.find(name)->tooltip();
+  }
+
+  void expectDesignedTips() {
+    for (const ui::Control* c : form.controls()) {
+      EXPECT_EQ(c->tooltip(), designed(c->name())) << c->name();
+    }
+  }
+
+  testing::InstallFixture card{kCard};
+  testing::Surveyed program;
+  ui::Form1& form = program.form();
+};
+
+TEST_F(MeasuredTips, EachEnabledChoiceSaysWhatTickingItFrees) {
+  const struct {
+    const char* control;
+    std::string tip;
+  } shown[] = {
+      {"Check1(0)", "勾选可释放约1.50M"},
+      {"Check1(1)", ""},  // disabled: no map file to offer
+      {"Check1(2)", ""},
+      {"Check4(0)", "勾选可释放约0.25M"},
+      {"Check4(4)", "勾选可释放约2.00M"},  // two cities of 河北
+      {"Check4(1)", ""},
+      {"Check2(0)", "勾选可释放约3.00M"},  // the image, not its companion
+      {"Check2(1)", "勾选可释放约0.00M"},  // only the companion is there
+      {"Check2(2)", ""},
+      {"Check3", "输入法的联想文件大约165M\n勾选可释放约165.50M"},
+      {"Check6", "2011秋季版高清约为8.7M,普清约为4.8M\n勾选可释放约8.00M"},
+      {"Check9", "2011秋季版约为336M\n勾选可释放约3.00M"},
+      {"Check8", "2011秋季版为：96.9M\n勾选可释放约0.50M"},
+      {"Check7", "地图中的地址薄的常用地址\n只复制一份到备份目录，不释放空间"},
+      {"Command2",
+       "tips: 工具对部分小文件未做减肥处理；\n按当前勾选约可释放0.00M"},
+      {"Command1", designed("Command1")},
+  };
+  for (const auto& s : shown) EXPECT_EQ(tip(s.control), s.tip) << s.control;
+
+  // The edition decides the camera file, and whether the danger-road and
+  // small-road boxes are offered at all.
+  form.Option1.click();
+  EXPECT_EQ(tip("Check6"), designed("Check6") + "\n勾选可释放约4.00M");
+  EXPECT_EQ(tip("Check8"), designed("Check8"));
+  EXPECT_EQ(tip("Check9"), designed("Check9"));
+  form.Option2.click();
+  EXPECT_EQ(tip("Check6"), designed("Check6") + "\n勾选可释放约8.00M");
+  EXPECT_EQ(tip("Check9"), designed("Check9") + "\n勾选可释放约3.00M");
+
+  // The reset before a survey takes them all away.
+  form.Form_Load();
+  expectDesignedTips();
+}
+
+TEST_F(MeasuredTips, TheRunButtonFollowsEveryTickTheRulesMake) {
+  const auto sum = [&] {
+    const std::string t = tip("Command2");
+    return t.substr(t.find('\n') + 1);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* shown;
+  } steps[] = {
+      {"北京, its transit row by the sync rule",
+       [&] { form.Check1[0].click(); }, "按当前勾选约可释放1.75M"},
+      {"华北地区: 天津's file too, though its row is disabled",
+       [&] { form.Check10.click(); }, "按当前勾选约可释放5.75M"},
+      {"华北地区 off: the transit rows stay ticked",
+       [&] { form.Check10.click(); }, "按当前勾选约可释放2.25M"},
+      {"every transit row and back",
+       [&] {
+         form.Check5.click();
+         form.Check5.click();
+       },
+       "按当前勾选约可释放0.00M"},
+      {"全选 without the sync",
+       [&] {
+         form.Check16.click();
+         form.Check18.click();
+       },
+       "按当前勾选约可释放3.50M"},
+      {"two real-scene rows",
+       [&] {
+         form.Check2[0].click();
+         form.Check2[1].click();
+       },
+       "按当前勾选约可释放6.50M"},
+      {"the HD camera file", [&] { form.Check6.click(); },
+       "按当前勾选约可释放14.50M"},
+      {"普清: the other camera file", [&] { form.Option1.click(); },
+       "按当前勾选约可释放10.50M"},
+      {"a disabled danger-road box, ticked all the same",
+       [&] { form.Check8.setValue(1); }, "按当前勾选约可释放11.00M"},
+      {"the address book: copied, not moved", [&] { form.Check7.click(); },
+       "按当前勾选约可释放11.00M"},
+      {"the association file", [&] { form.Check3.click(); },
+       "按当前勾选约可释放176.50M"},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    EXPECT_EQ(sum(), s.shown) << s.what;
+    EXPECT_TRUE(tip("Command2").starts_with(designed("Command2") + "\n"))
+        << s.what;
+  }
+
+  // The end of the run takes every measured line away.
+  form.Command2.click();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  expectDesignedTips();
+}
+
+TEST(MeasuredFiles, AFileNamedTwiceCountsOnce) {
+  const ui::MeasuredFiles measured = {
+      {"POI_DATA/POI01.cld", 1}, {"poi_data/poi01.CLD", 1}, {"camera.cld", 2}};
+  EXPECT_EQ(ui::bytesOf({"POI_DATA/POI01.cld", "camera.cld",
+                         "poi_data/poi01.CLD", "camera.cld", "missing.cld"},
+                        measured),
+            3u);
+}
+
+}  // namespace
+}  // namespace quorvel
