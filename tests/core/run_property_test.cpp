@@ -24,9 +24,9 @@
 
 #include <cerrno>
 
-#include "platform/posix_copy_temporary.h"
-#include "platform/posix_file_system.h"
-#include "support/cut_short.h"
+#include "platform/posix/copy_temporary.h"
+#include "platform/posix/file_system.h"
+#include "support/posix/cut_short.h"
 #endif
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"

@@ -17,7 +17,7 @@
 #include "platform/ascii_case.h"
 #include "platform/native_file_system.h"
 #include "support/install_fixture.h"
-#include "support/mounts.h"
+#include "support/posix/mounts.h"
 
 namespace quorvel {
 namespace {

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix_listing_cache.h"
-#include "platform/posix_transfer.h"
-#include "support/cut_short.h"
+#include "platform/posix/listing_cache.h"
+#include "platform/posix/transfer.h"
 #include "support/install_fixture.h"
-#include "support/mounts.h"
+#include "support/posix/cut_short.h"
+#include "support/posix/mounts.h"
 
 namespace quorvel {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
-#include "support/mounts.h"
-#include "support/unprivileged.h"
+#include "support/posix/mounts.h"
+#include "support/posix/unprivileged.h"
 
 namespace quorvel {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_listing_cache.h"
-#include "platform/posix_transfer.h"
-#include "support/cut_short.h"
+#include "platform/posix/listing_cache.h"
+#include "platform/posix/transfer.h"
 #include "support/install_fixture.h"
+#include "support/posix/cut_short.h"
 
 namespace quorvel {
 namespace {

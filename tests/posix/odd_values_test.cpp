@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/native_file_system.h"
-#include "platform/posix_copy_temporary.h"
+#include "platform/posix/copy_temporary.h"
 #include "support/install_fixture.h"
-#include "support/mounts.h"
+#include "support/posix/mounts.h"
 #include "support/program_fixtures.h"
 #include "support/survey_harness.h"
 

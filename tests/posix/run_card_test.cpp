@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/install_fixture.h"
-#include "support/mounts.h"
+#include "support/posix/mounts.h"
 #include "support/program_fixtures.h"
 
 namespace quorvel {

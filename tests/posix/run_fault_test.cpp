@@ -14,8 +14,8 @@
 #include "catalogue/provinces.h"
 #include "platform/native_file_system.h"
 #include "support/install_fixture.h"
-#include "support/mounts.h"
 #include "support/observed_file_system.h"
+#include "support/posix/mounts.h"
 #include "support/program_fixtures.h"
 
 namespace quorvel {

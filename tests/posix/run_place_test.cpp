@@ -11,9 +11,9 @@
 #include <string>
 
 #include "support/install_fixture.h"
-#include "support/mounts.h"
+#include "support/posix/mounts.h"
+#include "support/posix/unprivileged.h"
 #include "support/survey_harness.h"
-#include "support/unprivileged.h"
 
 namespace quorvel {
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "platform/native_file_system.h"
-#include "platform/posix_listing_cache.h"
-#include "platform/posix_tree_size.h"
+#include "platform/posix/listing_cache.h"
+#include "platform/posix/tree_size.h"
 #include "support/install_fixture.h"
+#include "support/posix/unprivileged.h"
 #include "support/program_fixtures.h"
-#include "support/unprivileged.h"
 
 namespace quorvel {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "support/cut_short.h"
 #include "support/install_fixture.h"
+#include "support/posix/cut_short.h"
 #include "support/survey_harness.h"
 
 namespace quorvel {

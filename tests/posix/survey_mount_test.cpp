@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/install_fixture.h"
-#include "support/mounts.h"
+#include "support/posix/mounts.h"
 #include "support/survey_harness.h"
 
 namespace quorvel {

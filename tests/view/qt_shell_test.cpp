@@ -14,7 +14,7 @@
 #include <string>
 
 #include "support/install_fixture.h"
-#include "support/mounts.h"
+#include "support/posix/mounts.h"
 #include "view/modal_watchdog.h"
 #include "view/qt_desktop.h"
 

@@ -15,7 +15,7 @@
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 #include "support/survey_harness.h"
-#include "support/wine.h"
+#include "support/windows/wine.h"
 
 namespace quorvel {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "catalogue/install_layout.h"
-#include "platform/windows_path.h"
+#include "platform/windows/path.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
 #include "support/survey_harness.h"
-#include "support/wine.h"
+#include "support/windows/wine.h"
 
 namespace quorvel {
 namespace {

@@ -1,0 +1,76 @@
+#include "platform/windows/pins.h"
+
+#include <string>
+
+#include "platform/windows/path.h"
+
+namespace quorvel::platform {
+namespace {
+
+// A handle on a directory (links followed), for its identity. Without
+// FILE_SHARE_DELETE: while it is open the directory can be neither renamed
+// nor removed.
+FileHandle openForIdentity(const std::wstring& path) {
+  if (path.empty()) return FileHandle();
+  return FileHandle(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+std::optional<DirectoryId> directoryIdOf(const FileHandle& h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!h || !GetFileInformationByHandle(h.get(), &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return DirectoryId{
+      info.dwVolumeSerialNumber,
+      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::optional<DirectoryId> directoryIdAt(const std::wstring& path) {
+  return directoryIdOf(openForIdentity(path));
+}
+
+std::wstring finalPathOf(const FileHandle& h) {
+  std::wstring final(32768, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(h.get(), final.data(),
+                                            static_cast<DWORD>(final.size()),
+                                            FILE_NAME_NORMALIZED);
+  if (n == 0 || n >= final.size()) return {};
+  final.resize(n);
+  return final;
+}
+
+}  // namespace
+
+std::optional<DirectoryId> windowsDirectoryId(std::string_view dir) {
+  return directoryIdAt(systemPath(dir));
+}
+
+std::optional<DirectoryId> WindowsPins::pin(std::string_view dir) {
+  FileHandle h = openForIdentity(systemPath(dir));
+  const auto id = directoryIdOf(h);
+  if (id) pins_.push_back(std::move(h));
+  return id;
+}
+
+bool windowsLiesWithin(std::string_view dir, const DirectoryId& ancestor) {
+  const FileHandle h = openForIdentity(systemPath(dir));
+  if (!h) return true;
+  std::wstring at = finalPathOf(h);
+  const std::wstring root = volumeRootOf(at);
+  if (root.empty()) return true;
+  if (at.size() < root.size()) at = root;
+  // The final path and each directory above it, the root included; above a
+  // share's root lies only the server, which is no directory.
+  while (true) {
+    const auto id = directoryIdAt(at);
+    if (!id || *id == ancestor) return true;
+    if (at.size() <= root.size()) return false;
+    std::wstring up = at.substr(0, at.find_last_of(L'\\'));
+    at = up.size() < root.size() ? root : std::move(up);
+  }
+}
+
+}  // namespace quorvel::platform

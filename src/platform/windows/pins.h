@@ -1,0 +1,33 @@
+// Directory identity on Windows: the volume's serial number and the file ID.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/windows/handle.h"
+
+namespace quorvel::platform {
+
+std::optional<DirectoryId> windowsDirectoryId(std::string_view dir);
+
+// Directories held open without delete sharing: while one is held, neither
+// it nor any directory above it can be renamed or removed, so its path keeps
+// naming it.
+class WindowsPins {
+ public:
+  std::optional<DirectoryId> pin(std::string_view dir);
+  void unpinAll() { pins_.clear(); }
+
+ private:
+  std::vector<FileHandle> pins_;
+};
+
+// Whether dir is ancestor or lies below it, climbing dir's final path up to
+// its volume's root: a drive's root, or for a share or a mapped network
+// drive the share's root (\\?\UNC\server\share\ in the final path). True
+// when any step cannot be read.
+bool windowsLiesWithin(std::string_view dir, const DirectoryId& ancestor);
+
+}  // namespace quorvel::platform

@@ -1,0 +1,74 @@
+#include "platform/windows/tree_size.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/windows/listing.h"
+#include "platform/windows/path.h"
+
+namespace quorvel::platform {
+namespace {
+
+// Sums without wrapping.
+void add(std::uint64_t& total, std::uint64_t bytes) {
+  total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes;
+}
+
+// The files a choice of the window moves lie in the install directory and
+// one level below it (POI_DATA, PT_DATA). Only their sizes are kept: keeping
+// those of a large card's deeper files would cost the walk a fair part of
+// its time, and any other file is looked at when asked for.
+constexpr int kKeptDepth = 1;
+
+// prefix is the walked key of dir, with its separator; walked is null where
+// nothing is kept.
+std::optional<std::uint64_t> walk(const std::wstring& dir,
+                                  const std::wstring& prefix,
+                                  WalkedSizes* walked, int depth) {
+  std::uint64_t total = 0;
+  const bool listed =
+      forEachEntry(below(dir, L"*"), [&](const WIN32_FIND_DATAW& entry) {
+        const DWORD a = entry.dwFileAttributes;
+        if (a & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+        if (a & FILE_ATTRIBUTE_DIRECTORY) {
+          WalkedSizes* deeper = depth < kKeptDepth ? walked : nullptr;
+          const std::wstring key =
+              deeper ? prefix + walkedKey(entry.cFileName) + L'\\'
+                     : std::wstring();
+          add(total, walk(below(dir, entry.cFileName), key, deeper, depth + 1)
+                         .value_or(0));
+          return true;
+        }
+        const std::uint64_t bytes =
+            (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
+        add(total, bytes);
+        if (walked) walked->bytes[prefix + walkedKey(entry.cFileName)] = bytes;
+        return true;
+      });
+  if (!listed) return std::nullopt;
+  return total;
+}
+
+}  // namespace
+
+std::wstring walkedKey(std::wstring_view relative) {
+  std::wstring key(relative);
+  for (wchar_t& c : key) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return key;
+}
+
+std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
+                                             WalkedSizes* walked) {
+  const std::wstring root = systemPath(dir);
+  if (!isDirectory(attributesOf(root))) return std::nullopt;
+  if (walked) {
+    walked->root = dir;
+    walked->bytes.clear();
+  }
+  return walk(root, {}, walked, 0);
+}
+
+}  // namespace quorvel::platform

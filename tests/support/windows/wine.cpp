@@ -1,0 +1,168 @@
+#include "support/windows/wine.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/windows/handle.h"
+#include "platform/windows/text.h"
+
+namespace quorvel::testing {
+namespace {
+
+template <typename F>
+F wineExport(const wchar_t* module, const char* name) {
+  HMODULE h = GetModuleHandleW(module);
+  return h ? reinterpret_cast<F>(
+                 reinterpret_cast<void*>(GetProcAddress(h, name)))
+           : nullptr;
+}
+
+std::wstring quoted(const std::string& arg) {
+  return L"\"" + platform::toWide(arg) + L"\"";
+}
+
+// Wine starts a Unix program from CreateProcessW but gives no handle that
+// can be waited for: watch for what it makes instead.
+bool runUnix(std::wstring command, const std::filesystem::path& seenAs) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &si, &pi)) {
+    return false;
+  }
+  const platform::FileHandle process(pi.hProcess);
+  const platform::FileHandle thread(pi.hThread);
+  for (int i = 0; i < 500; ++i) {
+    if (GetFileAttributesW(seenAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+bool underWine() {
+  static const bool wine =
+      wineExport<void (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
+  return wine;
+}
+
+std::string unixPath(const std::filesystem::path& path) {
+  using ToUnix = char*(__cdecl*)(const wchar_t*);
+  const auto toUnix =
+      wineExport<ToUnix>(L"kernel32.dll", "wine_get_unix_file_name");
+  char* p = toUnix ? toUnix(path.c_str()) : nullptr;
+  if (!p) return {};
+  std::string out(p);
+  HeapFree(GetProcessHeap(), 0, p);
+  return out;
+}
+
+bool makeUnixLink(const std::string& target,
+                  const std::filesystem::path& link) {
+  const std::string unixLink = unixPath(link);
+  return !unixLink.empty() && makeUnixLink(target, unixLink, link);
+}
+
+bool makeUnixLink(const std::string& target, const std::string& unixLink,
+                  const std::filesystem::path& seenAs) {
+  return runUnix(L"/bin/ln -sT " + quoted(target) + L" " + quoted(unixLink),
+                 seenAs);
+}
+
+bool runUnixScript(const std::string& script,
+                   const std::filesystem::path& seenAs) {
+  return runUnix(L"/bin/sh -c " + quoted(script), seenAs);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Windows path of a Unix path, through Wine's drive Z:.
+fs::path onDriveZ(const std::string& unix) {
+  return (fs::path(L"Z:") / u8path(unix)).make_preferred();
+}
+
+}  // namespace
+
+MappedDrive::MappedDrive() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (!underWine() || !prefix) {
+    why_ = "maps a drive letter through Wine's dosdevices";
+    return;
+  }
+  // Tests run side by side in one prefix: each claims a letter by a link
+  // that ln makes only where none is, and knows it by a file of its own.
+  const std::string mine =
+      "quorvel-drive-" + std::to_string(GetCurrentProcessId());
+  build(dir_.path(), {file(mine)});
+  const int start = static_cast<int>(GetCurrentProcessId() % 9);
+  for (int i = 0; i < 9; ++i) {
+    const char letter = static_cast<char>('q' + (start + i) % 9);
+    const std::string device =
+        std::string(prefix) + "/dosdevices/" + letter + ":";
+    const fs::path windowsPath = onDriveZ(device);
+    if (GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      continue;
+    }
+    const fs::path root =
+        std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
+    if (makeUnixLink(unixPath(dir_.path()), device, root / u8path(mine))) {
+      letter_ = letter;
+      device_ = windowsPath;
+      fs::remove(dir_.path() / u8path(mine));
+      return;
+    }
+  }
+  why_ = "no free drive letter could be mapped";
+}
+
+MappedDrive::~MappedDrive() {
+  if (letter_) DeleteFileW(device_.c_str());
+}
+
+WineShare::WineShare() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (!underWine() || !prefix) {
+    why_ = "makes a network share through Wine's dosdevices/unc";
+    return;
+  }
+  const std::string server = std::string(prefix) + "/dosdevices/unc/quorvel";
+  CreateDirectoryW(onDriveZ(std::string(prefix) + "/dosdevices/unc").c_str(),
+                   nullptr);
+  CreateDirectoryW(onDriveZ(server).c_str(), nullptr);
+  const std::string share = "card" + std::to_string(GetCurrentProcessId());
+  root_ = "\\\\quorvel\\" + share;
+  if (!makeUnixLink(unixPath(dir_.path()), server + "/" + share,
+                    u8path(root_ + "\\"))) {
+    why_ = "Wine reaches no share made in dosdevices/unc";
+    root_.clear();
+    return;
+  }
+  device_ = onDriveZ(server + "/" + share);
+}
+
+WineShare::~WineShare() {
+  if (!device_.empty()) DeleteFileW(device_.c_str());
+}
+
+WorkingDirectory::WorkingDirectory(const fs::path& dir) {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  old_.resize(n);
+  old_.resize(GetCurrentDirectoryW(n, old_.data()));
+  if (!SetCurrentDirectoryW(dir.c_str())) {
+    throw std::runtime_error("cannot work in " + utf8(dir));
+  }
+}
+
+WorkingDirectory::~WorkingDirectory() { SetCurrentDirectoryW(old_.c_str()); }
+
+}  // namespace quorvel::testing
