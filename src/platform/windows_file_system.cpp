@@ -106,6 +106,10 @@ class WindowsFileSystem : public FileSystem {
 
   void unpinDirectories() override { pins_.unpinAll(); }
 
+  std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) override {
+    return windowsHoldDirectory(dir);
+  }
+
   bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
     return windowsLiesWithin(dir, ancestor);
   }

@@ -28,6 +28,17 @@ std::optional<DirectoryId> directoryIdOf(const FileHandle& h) {
       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+class HeldWindowsDirectory : public HeldDirectory {
+ public:
+  HeldWindowsDirectory(FileHandle h, DirectoryId id)
+      : h_(std::move(h)), id_(id) {}
+  DirectoryId id() const override { return id_; }
+
+ private:
+  FileHandle h_;  // held only so the system keeps the file ID
+  DirectoryId id_;
+};
+
 std::optional<DirectoryId> directoryIdAt(const std::wstring& path) {
   return directoryIdOf(openForIdentity(path));
 }
@@ -53,6 +64,18 @@ std::optional<DirectoryId> WindowsPins::pin(std::string_view dir) {
   const auto id = directoryIdOf(h);
   if (id) pins_.push_back(std::move(h));
   return id;
+}
+
+std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir) {
+  const std::wstring path = systemPath(dir);
+  if (path.empty()) return nullptr;
+  FileHandle h(
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const auto id = directoryIdOf(h);
+  if (!id) return nullptr;
+  return std::make_unique<HeldWindowsDirectory>(std::move(h), *id);
 }
 
 bool windowsLiesWithin(std::string_view dir, const DirectoryId& ancestor) {

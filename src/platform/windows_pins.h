@@ -1,6 +1,7 @@
 // Directory identity on Windows: the volume's serial number and the file ID.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ class WindowsPins {
  private:
   std::vector<FileHandle> pins_;
 };
+
+// dir held open with every sharing mode, so that it stops no other program
+// reading, writing, renaming or deleting, while the system keeps its file ID:
+// Wine numbers a directory on a FUSE card afresh once it is forgotten. Null
+// when it cannot be opened.
+std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir);
 
 // Whether dir is ancestor or lies below it, climbing dir's final path up to
 // its volume's root: a drive's root, or for a share or a mapped network

@@ -24,8 +24,19 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// Unmounts a FUSE file system, waiting out a daemon that is still busy.
+// True when dir is a mount point of its own.
+bool isMountPoint(const std::string& dir) {
+  struct stat self {};
+  struct stat parent {};
+  return stat(dir.c_str(), &self) == 0 &&
+         stat((dir + "/..").c_str(), &parent) == 0 &&
+         self.st_dev != parent.st_dev;
+}
+
+// Unmounts a FUSE file system, waiting out a daemon that is still busy; one
+// a test unmounted itself is left as it is.
 void fuseUnmount(const std::string& dir) {
+  if (!isMountPoint(dir)) return;
   for (int attempt = 0; attempt < 50; ++attempt) {
     if (runProgram({"fusermount", "-u", dir}) == 0) return;
     if (umount2(dir.c_str(), 0) == 0) return;
@@ -39,15 +50,6 @@ bool makeImage(const std::string& path, off_t size) {
   if (fd < 0) return false;
   const bool ok = ftruncate(fd, size) == 0;
   return close(fd) == 0 && ok;
-}
-
-// True when dir is a mount point of its own.
-bool isMountPoint(const std::string& dir) {
-  struct stat self {};
-  struct stat parent {};
-  return stat(dir.c_str(), &self) == 0 &&
-         stat((dir + "/..").c_str(), &parent) == 0 &&
-         self.st_dev != parent.st_dev;
 }
 
 }  // namespace

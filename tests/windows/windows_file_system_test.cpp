@@ -246,7 +246,7 @@ std::vector<std::wstring> entriesOf(const fs::path& dir) {
 // temporary file is left.
 TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
   std::string skipped;
-  for (std::size_t length : {200, 215, 230, 260, 300, 400}) {
+  for (std::size_t length : {200u, 215u, 230u, 260u, 300u, 400u}) {
     SCOPED_TRACE(length);
     InstallFixture install(
         {withContent("NaviParamsFile/AddrParams.cld", "book")},
