@@ -21,7 +21,9 @@ std::string relativeName(std::initializer_list<std::string_view> levels);
 
 // path made absolute against the working directory and lexically clean: no
 // empty, "." or ".." level and no trailing separator (a root keeps its
-// own). "" stays "". Links are not resolved: "a/link/.." is "a".
+// own). "" stays "". Links are not resolved: "a/link/.." is "a". On Windows
+// a path that begins with one separator lies on the working directory's
+// drive: absoluteClean("\\NaviOne", "C:\\x") is "C:\\NaviOne".
 std::string absoluteClean(std::string_view path);
 std::string absoluteClean(std::string_view path, std::string_view workingDir);
 
