@@ -145,6 +145,13 @@ class FileSystem {
   // dir cannot be opened or its ancestors cannot be read.
   virtual bool liesWithin(std::string_view dir,
                           const DirectoryId& ancestor) = 0;
+  // liesWithin, told apart from a check that could not be made: empty when
+  // dir cannot be opened or the directories above it cannot be named. A
+  // layer that cannot tell the two apart answers as liesWithin does.
+  virtual std::optional<bool> whetherWithin(std::string_view dir,
+                                            const DirectoryId& ancestor) {
+    return liesWithin(dir, ancestor);
+  }
 
   // While a cache is open (nested counts), directory listings read for
   // case-insensitive lookups are kept and kept current by this object's own

@@ -111,6 +111,11 @@ class WindowsFileSystem : public FileSystem {
   }
 
   bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
+    return windowsLiesWithin(dir, ancestor).value_or(true);
+  }
+
+  std::optional<bool> whetherWithin(std::string_view dir,
+                                    const DirectoryId& ancestor) override {
     return windowsLiesWithin(dir, ancestor);
   }
 

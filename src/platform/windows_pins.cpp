@@ -78,18 +78,20 @@ std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir) {
   return std::make_unique<HeldWindowsDirectory>(std::move(h), *id);
 }
 
-bool windowsLiesWithin(std::string_view dir, const DirectoryId& ancestor) {
+std::optional<bool> windowsLiesWithin(std::string_view dir,
+                                      const DirectoryId& ancestor) {
   const FileHandle h = openForIdentity(systemPath(dir));
-  if (!h) return true;
+  if (!h) return std::nullopt;
   std::wstring at = finalPathOf(h);
   const std::wstring root = volumeRootOf(at);
-  if (root.empty()) return true;
+  if (root.empty()) return std::nullopt;
   if (at.size() < root.size()) at = root;
   // The final path and each directory above it, the root included; above a
   // share's root lies only the server, which is no directory.
   while (true) {
     const auto id = directoryIdAt(at);
-    if (!id || *id == ancestor) return true;
+    if (!id) return std::nullopt;
+    if (*id == ancestor) return true;
     if (at.size() <= root.size()) return false;
     std::wstring up = at.substr(0, at.find_last_of(L'\\'));
     at = up.size() < root.size() ? root : std::move(up);

@@ -33,8 +33,9 @@ std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir);
 
 // Whether dir is ancestor or lies below it, climbing dir's final path up to
 // its volume's root: a drive's root, or for a share or a mapped network
-// drive the share's root (\\?\UNC\server\share\ in the final path). True
+// drive the share's root (\\?\UNC\server\share\ in the final path). Empty
 // when any step cannot be read.
-bool windowsLiesWithin(std::string_view dir, const DirectoryId& ancestor);
+std::optional<bool> windowsLiesWithin(std::string_view dir,
+                                      const DirectoryId& ancestor);
 
 }  // namespace quorvel::platform

@@ -475,6 +475,39 @@ TEST(Run, InstallDirectoryOfTheBackupsNameIsLeftAsItIs) {
       << program.summary();
 }
 
+// A card that cannot say where a directory lies (under Wine, beyond
+// MAX_PATH): whether the backup directory would land inside MapDir is
+// unknown, so nothing is moved or copied, and one sentence says so instead
+// of a summary naming every file. The window is reset as after a changed
+// directory.
+TEST(Run, WhereTheBackupWouldLieUnknownMovesNothingAndSaysSo) {
+  struct Undecided : testing::ObservedFileSystem {
+    using ObservedFileSystem::ObservedFileSystem;
+    std::optional<bool> whetherWithin(std::string_view,
+                                      const platform::DirectoryId&) override {
+      return std::nullopt;
+    }
+  };
+  InstallFixture install(
+      {named("POI_DATA/POI01.cld"), named("NaviParamsFile/AddrParams.cld")});
+  const auto before = testing::filesWithContent(install.parent());
+  auto native = platform::makeNativeFileSystem();
+  Undecided card(*native);
+  ReadyProgram program(install.mapDir(), &card);
+  program.form().Check1[0].setValue(1);
+  program.form().Check7.setValue(1);
+  program.run();
+  EXPECT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_EQ(program.summary(),
+            "无法确认备份目录位于地图目录之外，没有移动任何文件！");
+  EXPECT_EQ(program.desktop.messages.back().icon,
+            platform::MessageIcon::Warning);
+  EXPECT_EQ(testing::filesWithContent(install.parent()), before);
+  EXPECT_TRUE(program.desktop.openedUrls.empty());
+  EXPECT_FALSE(program.form().Command2.enabled());
+  EXPECT_EQ(program.form().Label3.caption(), "首先确认凯立德地图所在的位置");
+}
+
 // A second run onto the backup of the first: the address book's copy is
 // replaced, the original stays, and nothing else in the backup changes.
 TEST(Run, AddressBookReplacesTheEarlierCopyAndStaysInPlace) {

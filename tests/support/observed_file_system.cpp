@@ -93,6 +93,12 @@ bool ObservedFileSystem::liesWithin(std::string_view dir,
   return real_.liesWithin(dir, ancestor);
 }
 
+std::optional<bool> ObservedFileSystem::whetherWithin(
+    std::string_view dir, const platform::DirectoryId& ancestor) {
+  tell("liesWithin", dir);
+  return real_.whetherWithin(dir, ancestor);
+}
+
 void ObservedFileSystem::openListingCache() {
   tell("openListingCache", "");
   real_.openListingCache();

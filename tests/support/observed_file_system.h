@@ -49,6 +49,8 @@ class ObservedFileSystem : public platform::FileSystem {
       std::string_view dir) override;
   bool liesWithin(std::string_view dir,
                   const platform::DirectoryId& ancestor) override;
+  std::optional<bool> whetherWithin(
+      std::string_view dir, const platform::DirectoryId& ancestor) override;
   void openListingCache() override;
   void closeListingCache() override;
 

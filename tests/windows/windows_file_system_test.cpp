@@ -260,13 +260,19 @@ TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
       GTEST_SKIP() << "this system makes no directory of " << utf8(into).size()
                    << " characters";
     }
+    ReadyProgram program(install.mapDir());
+    program.form().Check7.setValue(1);
     if (testing::underWine() && !finalPathKnown(install.mapPath())) {
+      // Where the backup lies cannot be told: nothing is copied, and the
+      // run says so in one sentence.
+      program.run();
+      EXPECT_EQ(program.summary(),
+                "无法确认备份目录位于地图目录之外，没有移动任何文件！");
+      EXPECT_TRUE(entriesOf(into).empty());
       skipped += ' ';
       skipped += std::to_string(length);
       continue;
     }
-    ReadyProgram program(install.mapDir());
-    program.form().Check7.setValue(1);
     program.run();
     EXPECT_EQ(contentOf(install.mapPath() / "NaviParamsFile/AddrParams.cld"),
               "book");
@@ -278,7 +284,8 @@ TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
   if (!skipped.empty()) {
     GTEST_SKIP() << "Wine gives no final path (GetFinalPathNameByHandleW) "
                     "beyond MAX_PATH, where Windows does, so the run, which "
-                    "checks where the backup lies by it, refuses; lengths:"
+                    "checks where the backup lies by it, copies nothing and "
+                    "says why; lengths:"
                  << skipped;
   }
 }
