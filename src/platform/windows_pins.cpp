@@ -43,6 +43,8 @@ std::optional<DirectoryId> directoryIdAt(const std::wstring& path) {
   return directoryIdOf(openForIdentity(path));
 }
 
+}  // namespace
+
 std::wstring finalPathOf(const FileHandle& h) {
   std::wstring final(32768, L'\0');
   const DWORD n = GetFinalPathNameByHandleW(h.get(), final.data(),
@@ -52,8 +54,6 @@ std::wstring finalPathOf(const FileHandle& h) {
   final.resize(n);
   return final;
 }
-
-}  // namespace
 
 std::optional<DirectoryId> windowsDirectoryId(std::string_view dir) {
   return directoryIdAt(systemPath(dir));

@@ -13,6 +13,10 @@ namespace quorvel::platform {
 
 std::optional<DirectoryId> windowsDirectoryId(std::string_view dir);
 
+// The path of what h holds as the system has it, links resolved, in the
+// \\?\ form; empty when it cannot be had (under Wine beyond MAX_PATH).
+std::wstring finalPathOf(const FileHandle& h);
+
 // Directories held open without delete sharing: while one is held, neither
 // it nor any directory above it can be renamed or removed, so its path keeps
 // naming it.

@@ -331,7 +331,8 @@ TEST(WindowsPaths, ReadOnlyEarlierCopyIsMadeNormalBeforeItIsReplaced) {
 // What a copy cut short left beside the address book goes with the next
 // copy, read-only or hidden as the card may have it; nothing else does: not
 // a file that only looks like one, not a hard link of a copy's own name, not
-// one elsewhere.
+// one elsewhere, not a file outside that a link of a copy's own name leads
+// to (Windows shows the link as a reparse point, Wine as the file itself).
 TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
   InstallFixture install(
       {withContent("NaviParamsFile/AddrParams.cld", "book")});
@@ -355,19 +356,38 @@ TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
       (install.backupPath() / "NaviParamsFile" / testing::u8path(linked))
           .c_str(),
       (outside.path() / "kept").c_str(), nullptr));
+  Entry secret = withContent("secret", "theirs");
+  secret.readOnly = true;
+  testing::build(outside.path(), {secret});
+  const std::string pointer = platform::temporaryName(0x2badc0de);
+  const fs::path pointerPath =
+      install.backupPath() / "NaviParamsFile" / testing::u8path(pointer);
+  const bool pointed =
+      testing::underWine()
+          ? testing::makeUnixLink(testing::unixPath(outside.path() / "secret"),
+                                  pointerPath)
+          : CreateSymbolicLinkW(pointerPath.c_str(),
+                                (outside.path() / "secret").c_str(), 0) != 0;
   ReadyProgram program(install.mapDir());
   program.form().Check7.setValue(1);
   program.run();
-  EXPECT_EQ(testing::filesWithContent(install.backupPath()),
-            (std::vector<std::pair<std::string, std::string>>{
-                {elsewhere, "elsewhere"},
-                {"NaviParamsFile/.quorvel-0badc0de.tmp", "theirs"},
-                {"NaviParamsFile/" + linked, "mine"},
-                {"NaviParamsFile/.quorvel-notmine!.tmp", "theirs"},
-                {"NaviParamsFile/AddrParams.cld", "book"}}));
+  EXPECT_EQ(contentOf(outside.path() / "secret"), "theirs");
+  EXPECT_TRUE(attributesOf(outside.path() / "secret") &
+              FILE_ATTRIBUTE_READONLY);
+  auto stayed = testing::filesWithContent(install.backupPath());
+  std::erase_if(stayed, [&](const auto& entry) {
+    return entry.first == "NaviParamsFile/" + pointer;
+  });
+  EXPECT_EQ(stayed, (std::vector<std::pair<std::string, std::string>>{
+                        {elsewhere, "elsewhere"},
+                        {"NaviParamsFile/.quorvel-0badc0de.tmp", "theirs"},
+                        {"NaviParamsFile/" + linked, "mine"},
+                        {"NaviParamsFile/.quorvel-notmine!.tmp", "theirs"},
+                        {"NaviParamsFile/AddrParams.cld", "book"}}));
   EXPECT_TRUE(fs::is_directory(install.backupPath() / "NaviParamsFile" /
                                platform::temporaryName(0x11111111)));
   EXPECT_EQ(contentOf(outside.path() / "kept"), "mine");
+  if (!pointed) GTEST_SKIP() << "no symbolic link can be made here";
 }
 
 }  // namespace
