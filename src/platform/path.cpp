@@ -71,6 +71,8 @@ std::string absoluteClean(std::string_view path, std::string_view workingDir) {
   return clean;
 }
 
+std::string longPathOf(std::string_view path) { return detail::longForm(path); }
+
 std::string parentOf(std::string_view path) {
   const auto last = path.rfind(kSeparator);
   return last == std::string_view::npos ? std::string()

@@ -27,6 +27,11 @@ std::string relativeName(std::initializer_list<std::string_view> levels);
 std::string absoluteClean(std::string_view path);
 std::string absoluteClean(std::string_view path, std::string_view workingDir);
 
+// An absolute, clean path as the user knows it: on Windows each 8.3 short
+// name (C:\NAVI~1) in its long form, where the system has one; unchanged
+// otherwise.
+std::string longPathOf(std::string_view path);
+
 // The text before the last separator ("" when there is none).
 std::string parentOf(std::string_view path);
 

@@ -205,6 +205,32 @@ TEST(WindowsNames, ChineseFoldersAreSurveyedAndSlimmed) {
   EXPECT_NE(app.desktop.messages[0].text.find(utf8(backup)), std::string::npos);
 }
 
+// A program started through an 8.3 name (C:\NAVI~1\NaviOne) shows the
+// install directory and the backup as the user named the folders.
+TEST(WindowsNames, ShortNamesAreShownInTheirLongForm) {
+  InstallFixture install(kGoodInstall, "Navigation Card Folder/NaviOne");
+  const fs::path folder = install.mapPath().parent_path();
+  std::wstring shortFolder(32768, L'\0');
+  shortFolder.resize(GetShortPathNameW(folder.c_str(), shortFolder.data(),
+                                       static_cast<DWORD>(shortFolder.size())));
+  if (shortFolder.empty() || shortFolder == folder.wstring()) {
+    GTEST_SKIP() << "this volume gives no short name";
+  }
+  Surveyed app;
+  app.start(utf8(fs::path(shortFolder) / "NaviOne"));
+  app.form().Check20.click();
+  app.form().Command1.click();
+  ASSERT_TRUE(app.desktop.messages.empty())
+      << app.desktop.messages.front().text;
+  EXPECT_EQ(app.form().Label3.caption(), install.mapDir());
+  app.form().Command2.click();
+  EXPECT_EQ(app.form().Label6.caption(),
+            utf8(folder / u8path(catalogue::kBackupDirName)));
+  EXPECT_NE(app.desktop.messages.back().text.find(
+                utf8(folder / u8path(catalogue::kBackupDirName))),
+            std::string::npos);
+}
+
 // dir in the \\?\ form.
 std::wstring exact(const fs::path& dir) {
   std::wstring path = L"\\\\?\\";
