@@ -28,10 +28,10 @@ std::function<void(const std::wstring&)>& beforeReplacing() {
 // whatever the name comes to mean meanwhile.
 FileHandle openOwnFile(const std::wstring& path, DWORD access) {
   if (path.empty()) return FileHandle();
-  FileHandle h(CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                           nullptr));
+  FileHandle h(CreateFileW(
+      path.c_str(), access | FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!h || !GetFileInformationByHandle(h.get(), &info) ||
       !isRegularFile(info.dwFileAttributes) || info.nNumberOfLinks != 1) {
