@@ -24,6 +24,8 @@
 #include "support/last_cities.h"
 #include "support/observed_file_system.h"
 #include "support/program_fixtures.h"
+#include "support/renumbering_card.h"
+#include "support/survey_harness.h"
 #include "ui/home_page.h"
 
 namespace quorvel {
@@ -506,6 +508,36 @@ TEST(Run, WhereTheBackupWouldLieUnknownMovesNothingAndSaysSo) {
   EXPECT_TRUE(program.desktop.openedUrls.empty());
   EXPECT_FALSE(program.form().Command2.enabled());
   EXPECT_EQ(program.form().Label3.caption(), "首先确认凯立德地图所在的位置");
+}
+
+// A card that stores no file IDs (exFAT) gives an untouched directory a new
+// number once the system has forgotten it. The survey holds what it
+// surveyed, chosen through the dialog with the program kept elsewhere, so
+// the run finds the same directory; after the run the card can be removed
+// with the program still open.
+TEST(Run, OnACardThatRenumbersTheSurveyedDirectoryIsHeldUntilTheRunIsDone) {
+  testing::RenumberingCard card;
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  const std::string mapDir = platform::joinPath(card.dir(), "NaviOne");
+  testing::build(testing::u8path(mapDir), testing::kGoodInstall);
+  testing::Surveyed app;
+  app.start();
+  app.survey(mapDir);
+  ASSERT_TRUE(app.form().Command2.enabled()) << app.form().Label3.caption();
+  app.form().Check1[0].setValue(1);
+  ASSERT_TRUE(card.forgetInodes());
+  EXPECT_FALSE(card.unmount()) << "the card went while the survey held it";
+  app.form().Command2.click();
+
+  ASSERT_EQ(app.desktop.messages.size(), 1u);
+  const std::string& told = app.desktop.messages[0].text;
+  EXPECT_TRUE(told.starts_with("减肥修改完成后约有")) << told;
+  EXPECT_EQ(told.find("以下文件"), std::string::npos) << told;
+  EXPECT_EQ(
+      listFiles(testing::u8path(
+          platform::joinPath(card.dir(), catalogue::kBackupDirName))),
+      (std::vector<std::string>{"POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
+  EXPECT_TRUE(card.unmount()) << "the run left the card held";
 }
 
 // A second run onto the backup of the first: the address book's copy is

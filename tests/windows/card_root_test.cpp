@@ -16,7 +16,6 @@
 #include "support/fixture_platform.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
-#include "support/renumbering_card.h"
 #include "support/survey_harness.h"
 #include "support/wine.h"
 
@@ -148,35 +147,6 @@ TEST(CardRoot, InstallDirectoryOnANetworkShare) {
   ASSERT_EQ(app.desktop.messages.size(), 1u);
   EXPECT_EQ(app.desktop.messages[0].text.find("以下文件"), std::string::npos)
       << app.desktop.messages[0].text;
-}
-
-// An exFAT card gives an untouched directory a new file ID once the system
-// has forgotten it. The survey holds what it surveyed, chosen through the
-// dialog with the program kept elsewhere, so the run finds the same
-// directory; after the run the card can be removed with the program still
-// open.
-TEST(CardRoot, ExfatCardKeepsTheSurveyedDirectoryUntilTheRunIsDone) {
-  testing::RenumberingCard card;
-  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
-  const std::string mapDir = card.dir() + "\\NaviOne";
-  testing::build(u8path(mapDir), kGoodInstall);
-  Surveyed app;
-  app.start();
-  app.survey(mapDir);
-  ASSERT_TRUE(app.form().Command2.enabled()) << app.form().Label3.caption();
-  app.form().Check1[0].setValue(1);
-  ASSERT_TRUE(card.forgetInodes());
-  EXPECT_FALSE(card.unmount()) << "the card went while the survey held it";
-  app.form().Command2.click();
-
-  ASSERT_EQ(app.desktop.messages.size(), 1u);
-  const std::string& told = app.desktop.messages[0].text;
-  EXPECT_TRUE(told.starts_with("减肥修改完成后约有")) << told;
-  EXPECT_EQ(told.find("以下文件"), std::string::npos) << told;
-  EXPECT_EQ(listFiles(u8path(
-                platform::joinPath(card.dir(), catalogue::kBackupDirName))),
-            kMovedBeijing);
-  EXPECT_TRUE(card.unmount()) << "the run left the card held";
 }
 
 // A mapped network drive's final path is the share's UNC form, climbed up
