@@ -175,6 +175,9 @@ TEST(WindowsDrives, RootEndsTheProgramAndASecondDriveIsSlimmed) {
   EXPECT_TRUE(app.desktop.messages.empty());
   app.form().Check1[0].setValue(1);
   app.form().Command2.click();
+  ASSERT_EQ(app.desktop.messages.size(), 1u);
+  EXPECT_TRUE(app.desktop.messages[0].text.starts_with("减肥修改完成后约有"))
+      << app.desktop.messages[0].text;
   EXPECT_EQ(
       listFiles(root / u8path(catalogue::kBackupDirName)),
       (std::vector<std::string>{"POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
