@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb and takes screenshots of its windows for
-# the README: the window at start-up, the tall window, the help window, and
-# a survey of a sample install directory through "当前目录".
-# The program is built by the screenshots preset.
+# the README: the window at start-up, the tall window, the help window, a
+# survey of a sample install directory through "当前目录", and the summary of
+# a run in an install directory whose backup's path is some 300 characters
+# long. The program is built by the screenshots preset.
 #   scripts/screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,3 +65,27 @@ click_control "$main" Check20  # "当前目录"
 click_control "$main" Command1 # "选择凯立德所在目录"
 sleep 1
 shoot "$main" docs/survey.png
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+
+# The summary names the backup directory beside a deep install directory:
+# the path wraps at its separators. The home page goes to a stand-in for the
+# browser, which only writes the address down.
+deep="$card/导航卡备份"
+for level in $(seq 11); do
+  deep+="/Navigation_Card_Folder_$level"
+done
+scripts/make-install-dir.sh --sample "$deep/NaviOne" >/dev/null
+cp "$build/app/quorvel" "$deep/NaviOne/quorvel"
+mkdir -p "$card/bin"
+printf '#!/bin/sh\necho "$1" >>"%s/opened-urls"\n' "$card" >"$card/bin/xdg-open"
+chmod +x "$card/bin/xdg-open"
+env LANG=C.UTF-8 PATH="$card/bin:$PATH" "$deep/NaviOne/quorvel" &
+app=$!
+main=$(wait_window "$main_title")
+click_control "$main" Check20  # "当前目录"
+click_control "$main" Command1 # "选择凯立德所在目录"
+sleep 1
+click_control "$main" Command2 # "执 行 减 肥"
+summary=$(wait_window "$message_title")
+shoot "$summary" docs/summary-long-path.png

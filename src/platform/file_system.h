@@ -49,16 +49,6 @@ class HeldDirectory {
   virtual DirectoryId id() const = 0;
 };
 
-// Where identities stay without anything held: the identity alone.
-class KnownDirectory : public HeldDirectory {
- public:
-  explicit KnownDirectory(DirectoryId id) : id_(id) {}
-  DirectoryId id() const override { return id_; }
-
- private:
-  DirectoryId id_;
-};
-
 // Whether a directory given to a service may itself be a link: the user's own
 // directories may, a backup directory on the card may not. Levels below it
 // are never followed through a link either way.
@@ -156,18 +146,17 @@ class FileSystem {
   virtual void unpinDirectories() = 0;
 
   // Keeps dir open (links followed, through its pin where it has one) until
-  // the result goes; null when it cannot be opened.
-  virtual std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) {
-    const auto id = directoryId(dir);
-    if (!id) return nullptr;
-    return std::make_unique<KnownDirectory>(*id);
-  }
+  // the result goes; null when it cannot be opened. The hold keeps no one
+  // else from reading, writing, renaming or deleting, but while it lasts the
+  // card cannot be unmounted or safely removed.
+  virtual std::unique_ptr<HeldDirectory> holdDirectory(
+      std::string_view dir) = 0;
 
-  // True when dir is the directory ancestor or lies anywhere below it, as
-  // the file system has it (links in dir followed). Fails closed: true when
-  // dir cannot be opened or its ancestors cannot be read.
-  virtual bool liesWithin(std::string_view dir,
-                          const DirectoryId& ancestor) = 0;
+  // Whether dir is the directory ancestor or lies anywhere below it, as the
+  // file system has it (links in dir followed); empty when that cannot be
+  // told: dir cannot be opened or the directories above it cannot be named.
+  virtual std::optional<bool> liesWithin(std::string_view dir,
+                                         const DirectoryId& ancestor) = 0;
 
   // True when a lookup since the listing cache was opened could not be made
   // for a reason other than the name not being there (no descriptors or

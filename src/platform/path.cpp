@@ -36,7 +36,11 @@ std::string absoluteClean(std::string_view path) {
 std::string absoluteClean(std::string_view path, std::string_view workingDir) {
   if (path.empty()) return {};
   std::string whole;
-  if (rootOf(path).empty()) {
+  if (rootOf(path).empty() && isSeparator(path[0])) {
+    // Relative to the working directory's root: on Windows \NaviOne.dll
+    // names a file in the root of the current drive.
+    whole = std::string(rootOf(workingDir)) + std::string(path);
+  } else if (rootOf(path).empty()) {
     whole = joinPath(workingDir, path);
   } else {
     whole = std::string(path);
@@ -66,6 +70,8 @@ std::string absoluteClean(std::string_view path, std::string_view workingDir) {
   }
   return clean;
 }
+
+std::string longPathOf(std::string_view path) { return detail::longForm(path); }
 
 std::string parentOf(std::string_view path) {
   const auto last = path.rfind(kSeparator);

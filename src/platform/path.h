@@ -21,9 +21,16 @@ std::string relativeName(std::initializer_list<std::string_view> levels);
 
 // path made absolute against the working directory and lexically clean: no
 // empty, "." or ".." level and no trailing separator (a root keeps its
-// own). "" stays "". Links are not resolved: "a/link/.." is "a".
+// own). "" stays "". Links are not resolved: "a/link/.." is "a". On Windows
+// a path that begins with one separator lies on the working directory's
+// drive: absoluteClean("\\NaviOne", "C:\\x") is "C:\\NaviOne".
 std::string absoluteClean(std::string_view path);
 std::string absoluteClean(std::string_view path, std::string_view workingDir);
+
+// An absolute, clean path as the user knows it: on Windows each 8.3 short
+// name (C:\NAVI~1) in its long form, where the system has one; unchanged
+// otherwise.
+std::string longPathOf(std::string_view path);
 
 // The text before the last separator ("" when there is none).
 std::string parentOf(std::string_view path);

@@ -14,4 +14,7 @@ std::string_view rootOf(std::string_view path);
 
 std::string workingDirectory();
 
+// An absolute, clean path with every level in its long form.
+std::string longForm(std::string_view path);
+
 }  // namespace quorvel::platform::detail

@@ -1,5 +1,6 @@
 #include "slimming/backup_dir.h"
 
+#include <optional>
 #include <vector>
 
 #include "catalogue/install_layout.h"
@@ -12,16 +13,28 @@ std::string backupDirFor(std::string_view mapDir) {
                             catalogue::kBackupDirName);
 }
 
+namespace {
+
+// Refuses every move when dir lies within MapDir, or when that cannot be
+// told.
+bool refusedWithin(RunContext& run, const std::string& dir) {
+  const std::optional<bool> within =
+      run.form.fileSystem().liesWithin(dir, run.mapDirectory);
+  if (within == false) return false;
+  run.movesRefused = true;
+  run.backupPlaceUnknown = !within;
+  return true;
+}
+
+}  // namespace
+
 void MD_DIR(RunContext& run) {
   ui::Form1& form = run.form;
   platform::FileSystem& fs = form.fileSystem();
   form.Label6.setCaption(backupDirFor(form.mapDir()));
   // MapDir reached through a link can make its parent lie inside it; a
   // backup there would be no backup at all.
-  if (fs.liesWithin(platform::parentOf(form.backupDir()), run.mapDirectory)) {
-    run.movesRefused = true;
-    return;
-  }
+  if (refusedWithin(run, platform::parentOf(form.backupDir()))) return;
   // Each level on its own: an existing one is fine, and a failure above does
   // not stop the attempt below. The backup directory lies on the card:
   // nothing is made through it when it is a link.
@@ -30,10 +43,7 @@ void MD_DIR(RunContext& run) {
                      platform::LinkPolicy::MayBeLink);
   // An install directory of the backup directory's own name would be its own
   // backup: nothing is made in it, moved within it or copied over it.
-  if (fs.directoryId(backupDir) && fs.liesWithin(backupDir, run.mapDirectory)) {
-    run.movesRefused = true;
-    return;
-  }
+  if (fs.directoryId(backupDir) && refusedWithin(run, backupDir)) return;
   fs.createDirectory(backupDir, catalogue::kPoiDataDir,
                      platform::LinkPolicy::NotALink);
   fs.createDirectory(backupDir, catalogue::kPtDataDir,

@@ -38,6 +38,40 @@ bool pinSurveyedDirectory(RunContext& run) {
   return true;
 }
 
+// The run's steps after MD_DIR, through the size of what MapDir keeps.
+std::optional<std::uint64_t> slim(RunContext& run) {
+  ui::Form1& form = run.form;
+  for (form.provinceCounter = 0;
+       form.provinceCounter < catalogue::kProvinceCount;
+       ++form.provinceCounter) {
+    poi2(run, catalogue::province(form.provinceCounter).code,
+         form.provinceCounter);
+  }
+  for (const catalogue::Resolution& r : catalogue::resolutions()) {
+    Tsj(run, r.imageCode, r.index);
+  }
+  associationFileStep(run);
+  form.resetResolutionRows();
+  for (form.provinceCounter = 0;
+       form.provinceCounter < catalogue::kProvinceCount;
+       ++form.provinceCounter) {
+    form.Check1[form.provinceCounter].setEnabled(false);
+  }
+  cameraStep(run);
+  form.Text2.setCaption(std::string(ui::kHomePage));
+  for (const catalogue::TransitCity& city : catalogue::transitCities()) {
+    PTD_kill(run, city.name, city.code, city.provinceIndex);
+  }
+  form.desktop().openUrl(ui::kHomePage);
+  smallRoadStep(run);
+  dangerRoadStep(run);
+  addressBookStep(run);
+  form.Check3.setEnabled(false);
+  form.Command2.setEnabled(false);
+  form.provinceCounter = 0;
+  return form.fileSystem().treeSize(form.mapDir());
+}
+
 }  // namespace
 
 void Command2_Click(ui::Form1& form) {
@@ -53,43 +87,20 @@ void Command2_Click(ui::Form1& form) {
   {
     platform::BusyScope busy(form.desktop());
     platform::ListingCacheScope listings(form.fileSystem());
-
     MD_DIR(run);
-    for (form.provinceCounter = 0;
-         form.provinceCounter < catalogue::kProvinceCount;
-         ++form.provinceCounter) {
-      poi2(run, catalogue::province(form.provinceCounter).code,
-           form.provinceCounter);
-    }
-    for (const catalogue::Resolution& r : catalogue::resolutions()) {
-      Tsj(run, r.imageCode, r.index);
-    }
-    associationFileStep(run);
-    form.resetResolutionRows();
-    for (form.provinceCounter = 0;
-         form.provinceCounter < catalogue::kProvinceCount;
-         ++form.provinceCounter) {
-      form.Check1[form.provinceCounter].setEnabled(false);
-    }
-    cameraStep(run);
-    form.Text2.setCaption(std::string(ui::kHomePage));
-    for (const catalogue::TransitCity& city : catalogue::transitCities()) {
-      PTD_kill(run, city.name, city.code, city.provinceIndex);
-    }
-    form.desktop().openUrl(ui::kHomePage);
-    smallRoadStep(run);
-    dangerRoadStep(run);
-    addressBookStep(run);
-    form.Check3.setEnabled(false);
-    form.Command2.setEnabled(false);
-    form.provinceCounter = 0;
-    mapBytes = form.fileSystem().treeSize(form.mapDir());
+    if (!run.backupPlaceUnknown) mapBytes = slim(run);
   }
   // One run per survey: nothing needs the card held open any more, and what
   // the survey measured is gone from the card.
   form.surveyedDirectory.reset();
   form.surveyedParent.reset();
   form.setMeasuredFiles(std::nullopt);
+  if (run.backupPlaceUnknown) {
+    // Nothing was moved; the window is reset as after a failed survey.
+    form.tell(kBackupPlaceUnknown, platform::MessageIcon::Warning);
+    form.Form_Load();
+    return;
+  }
   form.tell(
       summaryText(mapBytes, form.backupDir(), run.notMoved, run.notCopied),
       platform::MessageIcon::None);

@@ -18,6 +18,9 @@ struct RunContext {
   std::vector<std::string> notCopied{};
   platform::DirectoryId mapDirectory{};
   bool movesRefused = false;
+  // Where the backup directory would lie cannot be told: nothing is moved or
+  // copied, and the run says so instead of naming every file.
+  bool backupPlaceUnknown = false;
 
   // Names a file (or a directory that could not be read, with a separator
   // at its end) once.

@@ -13,6 +13,10 @@ namespace quorvel::slimming {
 inline constexpr std::string_view kDirectoryChanged =
     "地图目录在选择之后已被更改或移走！请重新选择凯立德的安装目录，再执行减肥"
     "！";
+// Shown instead of a run's summary when where the backup directory would lie,
+// inside MapDir or beside it, cannot be told: nothing was moved.
+inline constexpr std::string_view kBackupPlaceUnknown =
+    "无法确认备份目录位于地图目录之外，没有移动任何文件！";
 // Names listed one a line under each heading of the summary; more are only
 // counted.
 inline constexpr std::size_t kListedNotMoved = 20;

@@ -15,7 +15,7 @@ std::optional<std::string> installPathOf(ui::Form1& form,
       !form.fileSystem().directoryId(answer)) {
     return std::nullopt;
   }
-  return platform::absoluteClean(answer);
+  return platform::longPathOf(platform::absoluteClean(answer));
 }
 
 bool isInstallDirectory(ui::Form1& form, const std::string& path) {

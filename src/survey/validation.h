@@ -7,7 +7,8 @@
 
 namespace quorvel::survey {
 
-// The chosen path as MapDir: absolute and lexically clean ("" stays "").
+// The chosen path as MapDir: absolute, lexically clean and in its long form
+// ("" stays "").
 // Empty when it cannot name the directory that was chosen: the toolkit
 // turned bytes it could not decode into U+FFFD, or the path does not name a
 // directory as given.

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMessageBox>
 
 #include "view/desktop_shell.h"
+#include "view/message_box.h"
 #include "view/qt_text.h"
 
 #ifdef __linux__
@@ -37,12 +37,9 @@ std::string QtDesktop::browseDirectory(std::string_view prompt) {
 void QtDesktop::showMessage(std::string_view text, std::string_view title,
                             platform::MessageIcon icon) {
   if (ending_) return;
-  QMessageBox box(icon == platform::MessageIcon::Warning ? QMessageBox::Warning
-                                                         : QMessageBox::NoIcon,
-                  toQString(title), toQString(text), QMessageBox::Ok,
-                  mainWindow_);
-  // Texts may carry a path from the card: never read them as markup.
-  box.setTextFormat(Qt::PlainText);
+  MessageBox box(icon == platform::MessageIcon::Warning ? QMessageBox::Warning
+                                                        : QMessageBox::NoIcon,
+                 toQString(title), toQString(text), mainWindow_);
   box.exec();
 }
 

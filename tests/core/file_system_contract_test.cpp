@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
+#include "support/renumbering_card.h"
 
 namespace quorvel {
 namespace {
@@ -389,6 +391,37 @@ TEST_F(FileSystemContract, ListingCacheFollowsTheProgramsOwnChanges) {
       listFiles(fixture.backupPath()),
       (std::vector<std::string>{"NaviParamsFile/AddrParams.cld",
                                 "POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
+}
+
+// exFAT stores no inode numbers: the system numbers a directory when it
+// loads it, and once it forgets it, the same untouched directory comes back
+// under another number. A held directory keeps its own, and while it is held
+// the card cannot be unmounted; let go, it can.
+TEST_F(FileSystemContract, HeldDirectoryKeepsItsIdentityOnACardThatRenumbers) {
+  testing::RenumberingCard card;
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  const std::string map = platform::joinPath(card.dir(), "NaviOne");
+  testing::build(u8path(map), {file("NaviOne.dll"), dir("POI_DATA")});
+  auto held = fs_->holdDirectory(map);
+  auto parent = fs_->holdDirectory(card.dir());
+  ASSERT_TRUE(held && parent);
+  const platform::DirectoryId before = held->id();
+  EXPECT_EQ(fs_->directoryId(map), before);
+  // Unheld, a directory forgotten with the rest comes back renumbered.
+  const std::string other = platform::joinPath(card.dir(), "POI_DATA");
+  testing::build(u8path(other), {});
+  const auto otherBefore = fs_->directoryId(other);
+  if (!card.forgetInodes()) GTEST_SKIP() << "cannot make the system forget";
+
+  EXPECT_EQ(fs_->directoryId(map), before);
+  EXPECT_EQ(fs_->directoryId(card.dir()), parent->id());
+  if (fs_->directoryId(other) == otherBefore) {
+    std::cerr << "note: the unheld directory kept its number this time\n";
+  }
+  EXPECT_FALSE(card.unmount()) << "unmounted while held";
+  held.reset();
+  parent.reset();
+  EXPECT_TRUE(card.unmount()) << "still held after it was let go";
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "support/last_cities.h"
 #include "support/observed_file_system.h"
 #include "support/program_fixtures.h"
+#include "support/renumbering_card.h"
+#include "support/survey_harness.h"
 #include "ui/home_page.h"
 
 namespace quorvel {
@@ -474,6 +476,69 @@ TEST(Run, InstallDirectoryOfTheBackupsNameIsLeftAsItIs) {
       "\n\n以下文件未能复制到备份目录：\n" +
       platform::relativeName({"NaviParamsFile", "AddrParams.cld"})))
       << program.summary();
+}
+
+// A card that cannot say where a directory lies (under Wine, beyond
+// MAX_PATH): whether the backup directory would land inside MapDir is
+// unknown, so nothing is moved or copied, and one sentence says so instead
+// of a summary naming every file. The window is reset as after a changed
+// directory.
+TEST(Run, WhereTheBackupWouldLieUnknownMovesNothingAndSaysSo) {
+  struct Undecided : testing::ObservedFileSystem {
+    using ObservedFileSystem::ObservedFileSystem;
+    std::optional<bool> liesWithin(std::string_view,
+                                   const platform::DirectoryId&) override {
+      return std::nullopt;
+    }
+  };
+  InstallFixture install(
+      {named("POI_DATA/POI01.cld"), named("NaviParamsFile/AddrParams.cld")});
+  const auto before = testing::filesWithContent(install.parent());
+  auto native = platform::makeNativeFileSystem();
+  Undecided card(*native);
+  ReadyProgram program(install.mapDir(), &card);
+  program.form().Check1[0].setValue(1);
+  program.form().Check7.setValue(1);
+  program.run();
+  EXPECT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_EQ(program.summary(),
+            "无法确认备份目录位于地图目录之外，没有移动任何文件！");
+  EXPECT_EQ(program.desktop.messages.back().icon,
+            platform::MessageIcon::Warning);
+  EXPECT_EQ(testing::filesWithContent(install.parent()), before);
+  EXPECT_TRUE(program.desktop.openedUrls.empty());
+  EXPECT_FALSE(program.form().Command2.enabled());
+  EXPECT_EQ(program.form().Label3.caption(), "首先确认凯立德地图所在的位置");
+}
+
+// A card that stores no file IDs (exFAT) gives an untouched directory a new
+// number once the system has forgotten it. The survey holds what it
+// surveyed, chosen through the dialog with the program kept elsewhere, so
+// the run finds the same directory; after the run the card can be removed
+// with the program still open.
+TEST(Run, OnACardThatRenumbersTheSurveyedDirectoryIsHeldUntilTheRunIsDone) {
+  testing::RenumberingCard card;
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  const std::string mapDir = platform::joinPath(card.dir(), "NaviOne");
+  testing::build(testing::u8path(mapDir), testing::kGoodInstall);
+  testing::Surveyed app;
+  app.start();
+  app.survey(mapDir);
+  ASSERT_TRUE(app.form().Command2.enabled()) << app.form().Label3.caption();
+  app.form().Check1[0].setValue(1);
+  ASSERT_TRUE(card.forgetInodes());
+  EXPECT_FALSE(card.unmount()) << "the card went while the survey held it";
+  app.form().Command2.click();
+
+  ASSERT_EQ(app.desktop.messages.size(), 1u);
+  const std::string& told = app.desktop.messages[0].text;
+  EXPECT_TRUE(told.starts_with("减肥修改完成后约有")) << told;
+  EXPECT_EQ(told.find("以下文件"), std::string::npos) << told;
+  EXPECT_EQ(
+      listFiles(testing::u8path(
+          platform::joinPath(card.dir(), catalogue::kBackupDirName))),
+      (std::vector<std::string>{"POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
+  EXPECT_TRUE(card.unmount()) << "the run left the card held";
 }
 
 // A second run onto the backup of the first: the address book's copy is

@@ -198,7 +198,8 @@ class InterferingFileSystem : public platform::FileSystem {
       std::string_view d) override {
     return real_->holdDirectory(d);
   }
-  bool liesWithin(std::string_view d, const platform::DirectoryId& a) override {
+  std::optional<bool> liesWithin(std::string_view d,
+                                 const platform::DirectoryId& a) override {
     return real_->liesWithin(d, a);
   }
   void openListingCache() override { real_->openListingCache(); }

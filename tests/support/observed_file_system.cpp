@@ -93,8 +93,8 @@ std::unique_ptr<platform::HeldDirectory> ObservedFileSystem::holdDirectory(
   return real_.holdDirectory(dir);
 }
 
-bool ObservedFileSystem::liesWithin(std::string_view dir,
-                                    const platform::DirectoryId& ancestor) {
+std::optional<bool> ObservedFileSystem::liesWithin(
+    std::string_view dir, const platform::DirectoryId& ancestor) {
   tell("liesWithin", dir);
   return real_.liesWithin(dir, ancestor);
 }

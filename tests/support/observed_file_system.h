@@ -49,8 +49,8 @@ class ObservedFileSystem : public platform::FileSystem {
   void unpinDirectories() override;
   std::unique_ptr<platform::HeldDirectory> holdDirectory(
       std::string_view dir) override;
-  bool liesWithin(std::string_view dir,
-                  const platform::DirectoryId& ancestor) override;
+  std::optional<bool> liesWithin(
+      std::string_view dir, const platform::DirectoryId& ancestor) override;
   void openListingCache() override;
   void closeListingCache() override;
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "platform/native_file_system.h"
+#include "platform/path.h"
 #include "program.h"
 #include "support/install_fixture.h"
 #include "view/help_window_view.h"
@@ -39,7 +42,8 @@ TEST_F(QtDesktopTest, MessageHasItsTitleIconAndOneChineseOkButton) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->windowTitle(), QString("Quorvel"));
-      EXPECT_EQ(box->text(), QString("你取消了选择目录.. <b>/x</b>"));
+      EXPECT_EQ(QString(box->text()).remove(QChar(0x200B)),
+                QString("你取消了选择目录.. <b>/x</b>"));
       EXPECT_EQ(box->textFormat(), Qt::PlainText);
       EXPECT_EQ(box->icon(), c.shown);
       ASSERT_EQ(box->buttons().size(), 1);
@@ -48,6 +52,40 @@ TEST_F(QtDesktopTest, MessageHasItsTitleIconAndOneChineseOkButton) {
     });
     desktop.showMessage("你取消了选择目录.. <b>/x</b>", "Quorvel", c.icon);
   }
+}
+
+// A summary naming a backup directory of some 300 characters: the box
+// breaks the path at its separators so that every line fits the text's
+// width, and Ctrl+C copies the summary exactly.
+TEST_F(QtDesktopTest, LongPathWrapsAtItsSeparatorsAndCopiesWhole) {
+  std::string path;
+  for (int level = 0; level < 15; ++level) {
+    path += platform::kSeparator;
+    path += "Navigation_Card_" + std::to_string(level);
+  }
+  path += platform::kSeparator;
+  path += "Tarix地图减肥备份";
+  ASSERT_GT(path.size(), 250u);
+  const std::string summary =
+      "减肥修改完成后约有1,234.50M，减肥处理的文件已经移动到" + path +
+      "目录下！";
+  modalWatchdog().expectModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->wordWrap());
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+    EXPECT_LE(needed.width(), label->width());
+    EXPECT_LE(needed.height(), label->height());
+    EXPECT_GT(needed.height(), 3 * label->fontMetrics().height());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), summary);
+    box->buttons().front()->click();
+  });
+  desktop.showMessage(summary, "Quorvel", platform::MessageIcon::None);
 }
 
 TEST_F(QtDesktopTest, ProgramDirectoryIsTheExecutablesDirectory) {

@@ -11,6 +11,8 @@
 
 #include "catalogue/install_layout.h"
 #include "platform/path.h"
+#include "platform/windows/path.h"
+#include "platform/windows/text.h"
 #include "support/fixture_platform.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
@@ -79,6 +81,47 @@ TEST(CardRoot, InstallDirectoryAtADriveRootWithTheProgramInside) {
         u8path(platform::joinPath(c.drive, catalogue::kBackupDirName)));
   }
   if (!skipped.empty()) GTEST_SKIP() << "the mapped card: " << skipped;
+}
+
+// A path without a drive lies on the drive of the working directory, here a
+// card mapped as X: with the program working in X:\elsewhere. The cancelled
+// dialog's empty path makes the marker \NaviOne.dll, in the card's root:
+// with one there, the root message ends the program. A path chosen as
+// \NaviOne is X:\NaviOne, surveyed and slimmed there.
+TEST(CardRoot, PathsWithoutADriveLieOnTheCurrentDrive) {
+  testing::MappedDrive card;
+  if (!card.whyNot().empty()) GTEST_SKIP() << card.whyNot();
+  const std::string drive = card.root().substr(0, 2);
+  testing::build(u8path(card.root()),
+                 {testing::dated("NaviOne.dll", "2011-10-20 10:00"),
+                  testing::dir("elsewhere")});
+  testing::build(u8path(drive + "\\NaviOne"), kGoodInstall);
+  testing::WorkingDirectory working(u8path(drive + "\\elsewhere"));
+  EXPECT_EQ(platform::systemPath("\\NaviOne"),
+            L"\\\\?\\" + platform::toWide(drive) + L"\\NaviOne");
+  {
+    Surveyed app;
+    app.start();
+    app.survey("");
+    EXPECT_EQ(app.desktop.messages,
+              (std::vector<testing::RecordedMessage>{
+                  testing::warning("你取消了选择目录.."),
+                  testing::plain(testing::kRootDirectory)}));
+    EXPECT_EQ(app.desktop.endCount, 1);
+  }
+  Surveyed app;
+  app.start();
+  app.survey("\\NaviOne");
+  ASSERT_TRUE(app.desktop.messages.empty())
+      << app.desktop.messages.front().text;
+  EXPECT_EQ(app.form().Label3.caption(), drive + "\\NaviOne");
+  app.form().Check1[0].setValue(1);
+  app.form().Command2.click();
+  EXPECT_EQ(app.form().Label6.caption(),
+            platform::joinPath(drive, catalogue::kBackupDirName));
+  EXPECT_EQ(
+      listFiles(u8path(platform::joinPath(drive, catalogue::kBackupDirName))),
+      kMovedBeijing);
 }
 
 // The backup lands beside the install directory on the share; the check

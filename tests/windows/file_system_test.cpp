@@ -175,6 +175,9 @@ TEST(WindowsDrives, RootEndsTheProgramAndASecondDriveIsSlimmed) {
   EXPECT_TRUE(app.desktop.messages.empty());
   app.form().Check1[0].setValue(1);
   app.form().Command2.click();
+  ASSERT_EQ(app.desktop.messages.size(), 1u);
+  EXPECT_TRUE(app.desktop.messages[0].text.starts_with("减肥修改完成后约有"))
+      << app.desktop.messages[0].text;
   EXPECT_EQ(
       listFiles(root / u8path(catalogue::kBackupDirName)),
       (std::vector<std::string>{"POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
@@ -203,6 +206,32 @@ TEST(WindowsNames, ChineseFoldersAreSurveyedAndSlimmed) {
       (std::vector<std::string>{"POI_DATA/POI01.cld", "PT_DATA/pt010000.cld"}));
   ASSERT_EQ(app.desktop.messages.size(), 1u);
   EXPECT_NE(app.desktop.messages[0].text.find(utf8(backup)), std::string::npos);
+}
+
+// A program started through an 8.3 name (C:\NAVI~1\NaviOne) shows the
+// install directory and the backup as the user named the folders.
+TEST(WindowsNames, ShortNamesAreShownInTheirLongForm) {
+  InstallFixture install(kGoodInstall, "Navigation Card Folder/NaviOne");
+  const fs::path folder = install.mapPath().parent_path();
+  std::wstring shortFolder(32768, L'\0');
+  shortFolder.resize(GetShortPathNameW(folder.c_str(), shortFolder.data(),
+                                       static_cast<DWORD>(shortFolder.size())));
+  if (shortFolder.empty() || shortFolder == folder.wstring()) {
+    GTEST_SKIP() << "this volume gives no short name";
+  }
+  Surveyed app;
+  app.start(utf8(fs::path(shortFolder) / "NaviOne"));
+  app.form().Check20.click();
+  app.form().Command1.click();
+  ASSERT_TRUE(app.desktop.messages.empty())
+      << app.desktop.messages.front().text;
+  EXPECT_EQ(app.form().Label3.caption(), install.mapDir());
+  app.form().Command2.click();
+  EXPECT_EQ(app.form().Label6.caption(),
+            utf8(folder / u8path(catalogue::kBackupDirName)));
+  EXPECT_NE(app.desktop.messages.back().text.find(
+                utf8(folder / u8path(catalogue::kBackupDirName))),
+            std::string::npos);
 }
 
 // dir in the \\?\ form.
@@ -260,13 +289,19 @@ TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
       GTEST_SKIP() << "this system makes no directory of " << utf8(into).size()
                    << " characters";
     }
+    ReadyProgram program(install.mapDir());
+    program.form().Check7.setValue(1);
     if (testing::underWine() && !finalPathKnown(install.mapPath())) {
+      // Where the backup lies cannot be told: nothing is copied, and the
+      // run says so in one sentence.
+      program.run();
+      EXPECT_EQ(program.summary(),
+                "无法确认备份目录位于地图目录之外，没有移动任何文件！");
+      EXPECT_TRUE(entriesOf(into).empty());
       skipped += ' ';
       skipped += std::to_string(length);
       continue;
     }
-    ReadyProgram program(install.mapDir());
-    program.form().Check7.setValue(1);
     program.run();
     EXPECT_EQ(contentOf(install.mapPath() / "NaviParamsFile/AddrParams.cld"),
               "book");
@@ -278,7 +313,8 @@ TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
   if (!skipped.empty()) {
     GTEST_SKIP() << "Wine gives no final path (GetFinalPathNameByHandleW) "
                     "beyond MAX_PATH, where Windows does, so the run, which "
-                    "checks where the backup lies by it, refuses; lengths:"
+                    "checks where the backup lies by it, copies nothing and "
+                    "says why; lengths:"
                  << skipped;
   }
 }
@@ -324,7 +360,8 @@ TEST(WindowsPaths, ReadOnlyEarlierCopyIsMadeNormalBeforeItIsReplaced) {
 // What a copy cut short left beside the address book goes with the next
 // copy, read-only or hidden as the card may have it; nothing else does: not
 // a file that only looks like one, not a hard link of a copy's own name, not
-// one elsewhere.
+// one elsewhere, not a file outside that a link of a copy's own name leads
+// to (Windows shows the link as a reparse point, Wine as the file itself).
 TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
   InstallFixture install(
       {withContent("NaviParamsFile/AddrParams.cld", "book")});
@@ -348,19 +385,38 @@ TEST(WindowsPaths, LeftTemporariesGoWithTheNextCopy) {
       (install.backupPath() / "NaviParamsFile" / testing::u8path(linked))
           .c_str(),
       (outside.path() / "kept").c_str(), nullptr));
+  Entry secret = withContent("secret", "theirs");
+  secret.readOnly = true;
+  testing::build(outside.path(), {secret});
+  const std::string pointer = platform::temporaryName(0x2badc0de);
+  const fs::path pointerPath =
+      install.backupPath() / "NaviParamsFile" / testing::u8path(pointer);
+  const bool pointed =
+      testing::underWine()
+          ? testing::makeUnixLink(testing::unixPath(outside.path() / "secret"),
+                                  pointerPath)
+          : CreateSymbolicLinkW(pointerPath.c_str(),
+                                (outside.path() / "secret").c_str(), 0) != 0;
   ReadyProgram program(install.mapDir());
   program.form().Check7.setValue(1);
   program.run();
-  EXPECT_EQ(testing::filesWithContent(install.backupPath()),
-            (std::vector<std::pair<std::string, std::string>>{
-                {elsewhere, "elsewhere"},
-                {"NaviParamsFile/.quorvel-0badc0d.tmp", "theirs"},
-                {"NaviParamsFile/" + linked, "mine"},
-                {"NaviParamsFile/.quorvel-notmine!.tmp", "theirs"},
-                {"NaviParamsFile/AddrParams.cld", "book"}}));
+  EXPECT_EQ(contentOf(outside.path() / "secret"), "theirs");
+  EXPECT_TRUE(attributesOf(outside.path() / "secret") &
+              FILE_ATTRIBUTE_READONLY);
+  auto stayed = testing::filesWithContent(install.backupPath());
+  std::erase_if(stayed, [&](const auto& entry) {
+    return entry.first == "NaviParamsFile/" + pointer;
+  });
+  EXPECT_EQ(stayed, (std::vector<std::pair<std::string, std::string>>{
+                        {elsewhere, "elsewhere"},
+                        {"NaviParamsFile/.quorvel-0badc0d.tmp", "theirs"},
+                        {"NaviParamsFile/" + linked, "mine"},
+                        {"NaviParamsFile/.quorvel-notmine!.tmp", "theirs"},
+                        {"NaviParamsFile/AddrParams.cld", "book"}}));
   EXPECT_TRUE(fs::is_directory(install.backupPath() / "NaviParamsFile" /
                                platform::temporaryName(0x11111111)));
   EXPECT_EQ(contentOf(outside.path() / "kept"), "mine");
+  if (!pointed) GTEST_SKIP() << "no symbolic link can be made here";
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<HeldPosixDirectory>(std::move(fd), *id);
   }
 
-  bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
+  std::optional<bool> liesWithin(std::string_view dir,
+                                 const DirectoryId& ancestor) override {
     UniqueFd fd = cache_.pins.open(dir, 0);
     auto id = idOf(fd.get());
     // Up through ".." to the root, which is its own parent. Passing a
@@ -210,7 +211,7 @@ class PosixFileSystem : public FileSystem {
       fd = std::move(up);
       id = above;
     }
-    return true;
+    return std::nullopt;
   }
 
   bool lookupFailed() override { return cache_.lookupFailed(); }

@@ -21,4 +21,7 @@ std::string workingDirectory() {
   return buffer;
 }
 
+// POSIX names have no short form.
+std::string longForm(std::string_view path) { return std::string(path); }
+
 }  // namespace quorvel::platform::detail

@@ -129,7 +129,12 @@ class WindowsFileSystem : public FileSystem {
 
   void unpinDirectories() override { pins_.unpinAll(); }
 
-  bool liesWithin(std::string_view dir, const DirectoryId& ancestor) override {
+  std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) override {
+    return windowsHoldDirectory(dir);
+  }
+
+  std::optional<bool> liesWithin(std::string_view dir,
+                                 const DirectoryId& ancestor) override {
     return windowsLiesWithin(dir, ancestor);
   }
 

@@ -104,7 +104,9 @@ std::wstring volumeRootOf(std::wstring_view path) {
 }
 
 std::wstring inside(std::string_view dir, std::string_view relative) {
-  std::wstring path = systemPath(dir);
+  // Paths are joined as text: below the empty path, relative begins with a
+  // separator and so lies in the root of the current drive.
+  std::wstring path = systemPath(dir.empty() ? std::string_view("\\") : dir);
   if (path.empty()) return {};
   const std::wstring wide = toWide(relative);
   std::wstring_view levels = wide;

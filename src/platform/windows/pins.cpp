@@ -28,9 +28,22 @@ std::optional<DirectoryId> directoryIdOf(const FileHandle& h) {
       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+class HeldWindowsDirectory : public HeldDirectory {
+ public:
+  HeldWindowsDirectory(FileHandle h, DirectoryId id)
+      : h_(std::move(h)), id_(id) {}
+  DirectoryId id() const override { return id_; }
+
+ private:
+  FileHandle h_;  // held only so the system keeps the file ID
+  DirectoryId id_;
+};
+
 std::optional<DirectoryId> directoryIdAt(const std::wstring& path) {
   return directoryIdOf(openForIdentity(path));
 }
+
+}  // namespace
 
 std::wstring finalPathOf(const FileHandle& h) {
   std::wstring final(32768, L'\0');
@@ -41,8 +54,6 @@ std::wstring finalPathOf(const FileHandle& h) {
   final.resize(n);
   return final;
 }
-
-}  // namespace
 
 std::optional<DirectoryId> windowsDirectoryId(std::string_view dir) {
   return directoryIdAt(systemPath(dir));
@@ -55,18 +66,32 @@ std::optional<DirectoryId> WindowsPins::pin(std::string_view dir) {
   return id;
 }
 
-bool windowsLiesWithin(std::string_view dir, const DirectoryId& ancestor) {
+std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir) {
+  const std::wstring path = systemPath(dir);
+  if (path.empty()) return nullptr;
+  FileHandle h(
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const auto id = directoryIdOf(h);
+  if (!id) return nullptr;
+  return std::make_unique<HeldWindowsDirectory>(std::move(h), *id);
+}
+
+std::optional<bool> windowsLiesWithin(std::string_view dir,
+                                      const DirectoryId& ancestor) {
   const FileHandle h = openForIdentity(systemPath(dir));
-  if (!h) return true;
+  if (!h) return std::nullopt;
   std::wstring at = finalPathOf(h);
   const std::wstring root = volumeRootOf(at);
-  if (root.empty()) return true;
+  if (root.empty()) return std::nullopt;
   if (at.size() < root.size()) at = root;
   // The final path and each directory above it, the root included; above a
   // share's root lies only the server, which is no directory.
   while (true) {
     const auto id = directoryIdAt(at);
-    if (!id || *id == ancestor) return true;
+    if (!id) return std::nullopt;
+    if (*id == ancestor) return true;
     if (at.size() <= root.size()) return false;
     std::wstring up = at.substr(0, at.find_last_of(L'\\'));
     at = up.size() < root.size() ? root : std::move(up);

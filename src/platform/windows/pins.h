@@ -1,6 +1,7 @@
 // Directory identity on Windows: the volume's serial number and the file ID.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@
 namespace quorvel::platform {
 
 std::optional<DirectoryId> windowsDirectoryId(std::string_view dir);
+
+// The path of what h holds as the system has it, links resolved, in the
+// \\?\ form; empty when it cannot be had (under Wine beyond MAX_PATH).
+std::wstring finalPathOf(const FileHandle& h);
 
 // Directories held open without delete sharing: while one is held, neither
 // it nor any directory above it can be renamed or removed, so its path keeps
@@ -24,10 +29,17 @@ class WindowsPins {
   std::vector<FileHandle> pins_;
 };
 
+// dir held open with every sharing mode, so that it stops no other program
+// reading, writing, renaming or deleting, while the system keeps its file ID:
+// Wine numbers a directory on a FUSE card afresh once it is forgotten. Null
+// when it cannot be opened.
+std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir);
+
 // Whether dir is ancestor or lies below it, climbing dir's final path up to
 // its volume's root: a drive's root, or for a share or a mapped network
-// drive the share's root (\\?\UNC\server\share\ in the final path). True
+// drive the share's root (\\?\UNC\server\share\ in the final path). Empty
 // when any step cannot be read.
-bool windowsLiesWithin(std::string_view dir, const DirectoryId& ancestor);
+std::optional<bool> windowsLiesWithin(std::string_view dir,
+                                      const DirectoryId& ancestor);
 
 }  // namespace quorvel::platform

@@ -10,6 +10,7 @@
 #include "platform/windows/handle.h"
 #include "platform/windows/listing.h"
 #include "platform/windows/path.h"
+#include "platform/windows/pins.h"
 #include "platform/windows/text.h"
 
 namespace quorvel::platform {
@@ -20,17 +21,32 @@ std::function<void(const std::wstring&)>& beforeReplacing() {
   return hook;
 }
 
-// Whether path names a file with one link only, never looked at through a
-// link: the attributes of a file with more are those of every link, and a
-// hard link of a temporary's name is someone's file too.
-bool hasOneLink(const std::wstring& path) {
-  const FileHandle h(CreateFileW(
-      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-      nullptr, OPEN_EXISTING,
-      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+// path opened as itself, never through a reparse point, with access, when it
+// is a regular file with one link: the attributes of a file with more are
+// those of every link, and a hard link of a temporary's name is someone's
+// file too. Whatever is then checked or changed is what the handle holds,
+// whatever the name comes to mean meanwhile.
+FileHandle openOwnFile(const std::wstring& path, DWORD access) {
+  if (path.empty()) return FileHandle();
+  FileHandle h(CreateFileW(
+      path.c_str(), access | FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
-  return h && GetFileInformationByHandle(h.get(), &info) &&
-         info.nNumberOfLinks == 1;
+  if (!h || !GetFileInformationByHandle(h.get(), &info) ||
+      !isRegularFile(info.dwFileAttributes) || info.nNumberOfLinks != 1) {
+    return FileHandle();
+  }
+  return h;
+}
+
+// Read-only, hidden, system and archive off, through the handle; the times
+// (left 0) stay as they are.
+bool setNormal(const FileHandle& h) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(h.get(), FileBasicInfo, &basic,
+                                    sizeof basic) != 0;
 }
 
 void removeFile(const std::wstring& path) {
@@ -40,19 +56,40 @@ void removeFile(const std::wstring& path) {
 
 // What a copy that was cut short (the program killed, the card pulled) left
 // in dir: a regular file with one link, named as a copy names its
-// temporaries. Anything else, a link of that name included, stays.
+// temporaries, checked and deleted through one handle. Anything else, a link
+// of that name included, stays.
 void removeLeftTemporaries(const std::wstring& dir) {
   std::vector<std::wstring> left;
   forEachEntry(below(dir, L".quorvel-*.tmp"),
                [&](const WIN32_FIND_DATAW& entry) {
                  if (isTemporaryName(toUtf8(entry.cFileName)) &&
                      isRegularFile(entry.dwFileAttributes)) {
-                   left.push_back(below(dir, entry.cFileName));
+                   left.emplace_back(entry.cFileName);
                  }
                  return true;
                });
-  for (const std::wstring& path : left) {
-    if (hasOneLink(path)) removeFile(path);
+  if (left.empty()) return;
+  // Under Wine a Unix link to a file is opened as the file it leads to, and
+  // no attribute tells: its final path then names another place.
+  const FileHandle at(
+      CreateFileW(dir.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const std::wstring atFinal = at ? finalPathOf(at) : std::wstring();
+  if (atFinal.empty()) return;
+  for (const std::wstring& name : left) {
+    const FileHandle h =
+        openOwnFile(below(dir, name), DELETE | FILE_WRITE_ATTRIBUTES);
+    const std::wstring expected = below(atFinal, name);
+    if (!h || CompareStringOrdinal(finalPathOf(h).c_str(), -1, expected.c_str(),
+                                   -1, TRUE) != CSTR_EQUAL) {
+      continue;
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (setNormal(h)) {
+      SetFileInformationByHandle(h.get(), FileDispositionInfo, &disposition,
+                                 sizeof disposition);
+    }
   }
 }
 
@@ -82,9 +119,8 @@ bool flush(const std::wstring& path) {
 }  // namespace
 
 bool makeNormalFile(const std::wstring& path) {
-  // The attributes of a file with more links are those of every link.
-  if (!isRegularFile(attributesOf(path)) || !hasOneLink(path)) return false;
-  return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+  const FileHandle h = openOwnFile(path, FILE_WRITE_ATTRIBUTES);
+  return h && setNormal(h);
 }
 
 MoveResult windowsMoveNoReplace(std::string_view fromDir,

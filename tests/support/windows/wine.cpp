@@ -27,7 +27,8 @@ std::wstring quoted(const std::string& arg) {
 
 // Wine starts a Unix program from CreateProcessW but gives no handle that
 // can be waited for: watch for what it makes instead.
-bool runUnix(std::wstring command, const std::filesystem::path& seenAs) {
+bool runUnix(std::wstring command, const std::filesystem::path& seenAs,
+             int seconds = 5) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -37,7 +38,7 @@ bool runUnix(std::wstring command, const std::filesystem::path& seenAs) {
   }
   const platform::FileHandle process(pi.hProcess);
   const platform::FileHandle thread(pi.hThread);
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < seconds * 100; ++i) {
     if (GetFileAttributesW(seenAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
       return true;
     }
@@ -78,8 +79,8 @@ bool makeUnixLink(const std::string& target, const std::string& unixLink,
 }
 
 bool runUnixScript(const std::string& script,
-                   const std::filesystem::path& seenAs) {
-  return runUnix(L"/bin/sh -c " + quoted(script), seenAs);
+                   const std::filesystem::path& seenAs, int seconds) {
+  return runUnix(L"/bin/sh -c " + quoted(script), seenAs, seconds);
 }
 
 namespace {
@@ -93,7 +94,7 @@ fs::path onDriveZ(const std::string& unix) {
 
 }  // namespace
 
-MappedDrive::MappedDrive() {
+MappedDrive::MappedDrive(const std::string& unixTarget) {
   const char* prefix = std::getenv("WINEPREFIX");
   if (!underWine() || !prefix) {
     why_ = "maps a drive letter through Wine's dosdevices";
@@ -101,9 +102,12 @@ MappedDrive::MappedDrive() {
   }
   // Tests run side by side in one prefix: each claims a letter by a link
   // that ln makes only where none is, and knows it by a file of its own.
+  const std::string target =
+      unixTarget.empty() ? unixPath(dir_.path()) : unixTarget;
+  const fs::path shown = onDriveZ(target);
   const std::string mine =
       "quorvel-drive-" + std::to_string(GetCurrentProcessId());
-  build(dir_.path(), {file(mine)});
+  build(shown, {file(mine)});
   const int start = static_cast<int>(GetCurrentProcessId() % 9);
   for (int i = 0; i < 9; ++i) {
     const char letter = static_cast<char>('q' + (start + i) % 9);
@@ -115,13 +119,14 @@ MappedDrive::MappedDrive() {
     }
     const fs::path root =
         std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
-    if (makeUnixLink(unixPath(dir_.path()), device, root / u8path(mine))) {
+    if (makeUnixLink(target, device, root / u8path(mine))) {
       letter_ = letter;
       device_ = windowsPath;
-      fs::remove(dir_.path() / u8path(mine));
+      fs::remove(shown / u8path(mine));
       return;
     }
   }
+  fs::remove(shown / u8path(mine));
   why_ = "no free drive letter could be mapped";
 }
 

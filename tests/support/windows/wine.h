@@ -23,11 +23,12 @@ bool makeUnixLink(const std::string& target, const std::filesystem::path& link);
 bool makeUnixLink(const std::string& target, const std::string& unixLink,
                   const std::filesystem::path& seenAs);
 
-// A free drive letter mapped to a directory of its own for the object's life
-// (Wine keeps its drives as links in the prefix's dosdevices). Wine only.
+// A free drive letter mapped to a directory of its own, or to the Unix
+// directory given, for the object's life (Wine keeps its drives as links in
+// the prefix's dosdevices). Wine only.
 class MappedDrive {
  public:
-  MappedDrive();
+  explicit MappedDrive(const std::string& unixTarget = {});
   ~MappedDrive();
   MappedDrive(const MappedDrive&) = delete;
   MappedDrive& operator=(const MappedDrive&) = delete;
@@ -81,9 +82,9 @@ class WorkingDirectory {
 
 namespace quorvel::testing {
 
-// Runs a shell script on the Unix side (Wine only) and waits until the
-// Windows side sees seenAs, which the script makes last.
+// Runs a shell script on the Unix side (Wine only) and waits, at most
+// seconds, until the Windows side sees seenAs, which the script makes last.
 bool runUnixScript(const std::string& script,
-                   const std::filesystem::path& seenAs);
+                   const std::filesystem::path& seenAs, int seconds = 5);
 
 }  // namespace quorvel::testing
