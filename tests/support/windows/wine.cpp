@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -25,9 +26,13 @@ std::wstring quoted(const std::string& arg) {
   return L"\"" + platform::toWide(arg) + L"\"";
 }
 
+bool shows(const std::filesystem::path& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Wine starts a Unix program from CreateProcessW but gives no handle that
-// can be waited for: watch for what it makes instead.
-bool runUnix(std::wstring command, const std::filesystem::path& seenAs,
+// can be waited for: watch for what it changes instead.
+bool runUnix(std::wstring command, const std::function<bool()>& done,
              int seconds = 5) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -39,9 +44,7 @@ bool runUnix(std::wstring command, const std::filesystem::path& seenAs,
   const platform::FileHandle process(pi.hProcess);
   const platform::FileHandle thread(pi.hThread);
   for (int i = 0; i < seconds * 100; ++i) {
-    if (GetFileAttributesW(seenAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      return true;
-    }
+    if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -75,12 +78,19 @@ bool makeUnixLink(const std::string& target,
 bool makeUnixLink(const std::string& target, const std::string& unixLink,
                   const std::filesystem::path& seenAs) {
   return runUnix(L"/bin/ln -sT " + quoted(target) + L" " + quoted(unixLink),
-                 seenAs);
+                 [&] { return shows(seenAs); });
+}
+
+bool removeUnixLink(const std::string& unixLink,
+                    const std::filesystem::path& seenAs) {
+  return runUnix(L"/bin/rm -f " + quoted(unixLink),
+                 [&] { return !shows(seenAs); });
 }
 
 bool runUnixScript(const std::string& script,
                    const std::filesystem::path& seenAs, int seconds) {
-  return runUnix(L"/bin/sh -c " + quoted(script), seenAs, seconds);
+  return runUnix(
+      L"/bin/sh -c " + quoted(script), [&] { return shows(seenAs); }, seconds);
 }
 
 namespace {
@@ -121,6 +131,7 @@ MappedDrive::MappedDrive(const std::string& unixTarget) {
         std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
     if (makeUnixLink(target, device, root / u8path(mine))) {
       letter_ = letter;
+      link_ = device;
       device_ = windowsPath;
       fs::remove(shown / u8path(mine));
       return;
@@ -130,8 +141,11 @@ MappedDrive::MappedDrive(const std::string& unixTarget) {
   why_ = "no free drive letter could be mapped";
 }
 
+// The letter goes before its directory does: Wine tells a drive by its
+// root, and a letter left to a directory deleted could name whichever
+// directory comes to take its place.
 MappedDrive::~MappedDrive() {
-  if (letter_) DeleteFileW(device_.c_str());
+  if (letter_) removeUnixLink(link_, device_);
 }
 
 WineShare::WineShare() {
@@ -152,11 +166,12 @@ WineShare::WineShare() {
     root_.clear();
     return;
   }
-  device_ = onDriveZ(server + "/" + share);
+  link_ = server + "/" + share;
+  device_ = onDriveZ(link_);
 }
 
 WineShare::~WineShare() {
-  if (!device_.empty()) DeleteFileW(device_.c_str());
+  if (!device_.empty()) removeUnixLink(link_, device_);
 }
 
 WorkingDirectory::WorkingDirectory(const fs::path& dir) {

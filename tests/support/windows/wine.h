@@ -23,6 +23,11 @@ bool makeUnixLink(const std::string& target, const std::filesystem::path& link);
 bool makeUnixLink(const std::string& target, const std::string& unixLink,
                   const std::filesystem::path& seenAs);
 
+// Removes a Unix link made so (Wine only) and waits until the Windows side
+// no longer sees it: Wine's DeleteFileW refuses a link to a directory.
+bool removeUnixLink(const std::string& unixLink,
+                    const std::filesystem::path& seenAs);
+
 // A free drive letter mapped to a directory of its own, or to the Unix
 // directory given, for the object's life (Wine keeps its drives as links in
 // the prefix's dosdevices). Wine only.
@@ -39,6 +44,7 @@ class MappedDrive {
  private:
   TempDir dir_;
   char letter_ = 0;
+  std::string link_;  // the letter's link in the prefix, by its Unix path
   std::filesystem::path device_;
   std::string why_;
 };
@@ -61,6 +67,7 @@ class WineShare {
  private:
   TempDir dir_;
   std::string root_;
+  std::string link_;  // the share's link in the prefix, by its Unix path
   std::filesystem::path device_;
   std::string why_;
 };
