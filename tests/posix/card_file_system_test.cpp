@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/ascii_case.h"
 #include "platform/native_file_system.h"
@@ -79,11 +80,19 @@ TYPED_TEST(HungCardTest, PastItsTimeTheDaemonIsEndedAndTheCardLetGo) {
   ASSERT_EQ(kill(card.daemon(), SIGSTOP), 0);
   struct stat st {};
   EXPECT_EQ(stat((card.dir() + "/NaviOne").c_str(), &st), -1);
-  struct stat mountPoint {};
-  struct stat parent {};
-  ASSERT_EQ(stat(card.dir().c_str(), &mountPoint), 0);
-  ASSERT_EQ(stat((card.dir() + "/..").c_str(), &parent), 0);
-  EXPECT_EQ(mountPoint.st_dev, parent.st_dev) << "still mounted";
+  // The wait may end before the card is let go (an answer the kernel kept),
+  // but a stopped daemon never lets it go by itself.
+  const auto letGo = [&] {
+    struct stat mountPoint {};
+    struct stat parent {};
+    return stat(card.dir().c_str(), &mountPoint) == 0 &&
+           stat((card.dir() + "/..").c_str(), &parent) == 0 &&
+           mountPoint.st_dev == parent.st_dev;
+  };
+  for (int i = 0; i < 100 && !letGo(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(letGo()) << "still mounted";
 }
 
 TYPED_TEST(CardTest, MovesAFileUnderTheGivenName) {
