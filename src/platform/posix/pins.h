@@ -1,12 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/posix/fd.h"
-#include "platform/posix/listing.h"
 
 namespace quorvel::platform {
 
