@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quorvel.exe and the tests for Windows, and runs them under Wine on a
 # virtual X screen (the shell's folder browser is a real window): the logic
-# tests against the Windows file-system services in parallel, then the
-# window tests headless one at a time, then Quorvel.exe itself end to end.
+# tests against the Windows file-system services in parallel (those that
+# map drives after them, one at a time), then the window tests headless one
+# at a time, then Quorvel.exe itself end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/xvfb.sh
@@ -10,7 +11,19 @@ scripts/build-windows.sh --tests
 jobs=$(nproc)
 trap stop_xvfb EXIT
 start_xvfb
+# The tests that map a drive letter or a share, or mount a card, change the
+# prefix's drives, and Wine gives a directory the volume serial number of the
+# drive it finds it on: run side by side, they can change another test's
+# directory's identity between its survey and its run. They run after the
+# others, one at a time. Even so, Wine now and then gives a directory on a
+# mapped drive another serial number within one test (seen in about one
+# run in three; Windows numbers a volume by the volume itself): such a test
+# runs again, up to three times, and ctest names it.
+drives='^(CardRoot|WindowsDrives)[.]|Renumbers'
 scripts/with-wine.sh bash -c "
-  ctest --test-dir build/windows-test --output-on-failure -j$jobs -L logic &&
+  ctest --test-dir build/windows-test --output-on-failure -j$jobs -L logic \
+    -E '$drives' &&
+  ctest --test-dir build/windows-test --output-on-failure -L logic \
+    -R '$drives' --repeat until-pass:3 &&
   ctest --test-dir build/windows-test --output-on-failure -L window &&
   scripts/e2e-windows.sh"
