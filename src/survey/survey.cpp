@@ -27,8 +27,12 @@ enum class Outcome {
 // it is off again.
 Outcome examine(ui::Form1& form, const std::string& answer) {
   platform::BusyScope busy(form.desktop());
+  platform::FileSystem& fs = form.fileSystem();
   const std::optional<std::string> path = installPathOf(form, answer);
   if (!path || !isInstallDirectory(form, *path)) {
+    // A directory that could not be looked into (a card gone, no
+    // descriptor left) is not known to lack the marker.
+    if (fs.lookupFailed()) return Outcome::DirectoryUnreadable;
     form.Label3.setCaption(std::string(kNotInstallDirectory));
     return Outcome::NotInstallDirectory;
   }
@@ -38,7 +42,6 @@ Outcome examine(ui::Form1& form, const std::string& answer) {
   // From here on the survey reads the directory opened now, and the run
   // finds it again by its identity and that of its parent. Both stay held
   // until then.
-  platform::FileSystem& fs = form.fileSystem();
   if (!platform::pinPlace(fs, form.mapDir())) {
     return Outcome::DirectoryUnreadable;
   }

@@ -1,6 +1,6 @@
 // A survey short of file descriptors: what it cannot open it says it could
 // not read, and never takes for absent.
-#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,14 +14,15 @@
 namespace quorvel {
 namespace {
 
-int openDescriptors() {
-  int count = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++count;
-    closedir(d);
-    count -= 3;  // ".", ".." and the listing's own
+// The descriptor limit that leaves exactly `spare` numbers free below it. A
+// new descriptor takes the lowest free number, and only numbers below the
+// limit, so a gap left by the process that started the test counts as room.
+rlim_t limitLeaving(int spare) {
+  int fd = 0;
+  for (int seen = 0;; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && seen++ == spare) break;
   }
-  return count;
+  return rlim_t(fd);
 }
 
 // What a survey with room for `spare` more descriptors than the process
@@ -32,7 +33,7 @@ int surveyWithSpare(const testing::InstallFixture& install,
                     const std::string& fullSize, int spare) {
   testing::Surveyed app;
   app.start();
-  const rlim_t limit = rlim_t(openDescriptors() + spare);
+  const rlim_t limit = limitLeaving(spare);
   const rlimit few{limit, limit};
   if (setrlimit(RLIMIT_NOFILE, &few) != 0) return 3;
   app.survey(install.mapDir());

@@ -180,7 +180,9 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::optional<DirectoryId> directoryId(std::string_view dir) override {
-    return idOf(cache_.pins.open(dir, 0).get());
+    const UniqueFd fd = cache_.pins.open(dir, 0);
+    if (!fd.valid() && !meansAbsent(errno)) cache_.noteFailedLookup();
+    return idOf(fd.get());
   }
 
   std::optional<DirectoryId> pinDirectory(std::string_view dir) override {

@@ -36,6 +36,11 @@ std::optional<std::vector<std::string_view>> splitLevels(
   }
 }
 
+bool meansAbsent(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP ||
+         error == EACCES || error == EPERM;
+}
+
 DirCursor::DirCursor(ListingCache& cache, std::string_view base,
                      LinkPolicy policy)
     : cache_(cache), base_(base), policy_(policy) {
@@ -65,13 +70,7 @@ int DirCursor::fd() {
               ? cache_.pins.open(base_, noFollow)
               : openDirectoryAt(fd_, levels_[depth - 1].c_str(), O_NOFOLLOW);
       if (!opened.valid()) {
-        // Not there, not a directory (or a link), or not to be entered: a
-        // name below it is not there either, as far as anyone can tell.
-        // Anything else is no answer at all.
-        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP &&
-            errno != EACCES && errno != EPERM) {
-          cache_.noteFailedLookup();
-        }
+        if (!meansAbsent(errno)) cache_.noteFailedLookup();
         unreachable_ = true;
         fd_ = -1;
         own_.reset();

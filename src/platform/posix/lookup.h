@@ -27,6 +27,11 @@ std::optional<std::vector<std::string_view>> splitLevels(
 // True for a name that can be one level of a path.
 bool isPlainName(std::string_view name);
 
+// True when a failed open said the name is not there, is not a directory
+// (or is a link), or is not to be entered: a name below it is not there
+// either, as far as anyone can tell. Any other error is no answer at all.
+bool meansAbsent(int error);
+
 // A directory reached from a base directory by levels matched without regard
 // to case, exact spelling first. No level is ever a link; the base is taken
 // as given, links and all, unless it must not be a link itself (a backup
