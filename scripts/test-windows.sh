@@ -13,17 +13,14 @@ trap stop_xvfb EXIT
 start_xvfb
 # The tests that map a drive letter or a share, or mount a card, change the
 # prefix's drives, and Wine gives a directory the volume serial number of the
-# drive it finds it on: run side by side, they can change another test's
+# drive it finds it on: run side by side, they could change another test's
 # directory's identity between its survey and its run. They run after the
-# others, one at a time. Even so, Wine now and then gives a directory on a
-# mapped drive another serial number within one test (seen in about one
-# run in three; Windows numbers a volume by the volume itself): such a test
-# runs again, up to three times, and ctest names it.
+# others, one at a time.
 drives='^(CardRoot|WindowsDrives)[.]|Renumbers'
 scripts/with-wine.sh bash -c "
   ctest --test-dir build/windows-test --output-on-failure -j$jobs -L logic \
     -E '$drives' &&
   ctest --test-dir build/windows-test --output-on-failure -L logic \
-    -R '$drives' --repeat until-pass:3 &&
+    -R '$drives' &&
   ctest --test-dir build/windows-test --output-on-failure -L window &&
   scripts/e2e-windows.sh"

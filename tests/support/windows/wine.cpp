@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -102,6 +103,19 @@ fs::path onDriveZ(const std::string& unix) {
   return (fs::path(L"Z:") / u8path(unix)).make_preferred();
 }
 
+// Each Wine process tells which drive a file lies on, and so its volume
+// serial number, from its own list of the drives' roots, which it reads
+// again at most once a second. A drive mapped within the current second can
+// be missing from that list until the next, so a directory on it would
+// change its serial number part-way through a test: wait for that second to
+// pass, and every later lookup sees the drive.
+void waitForWinesDriveList() {
+  const std::time_t mapped = std::time(nullptr);
+  while (std::time(nullptr) <= mapped) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 MappedDrive::MappedDrive(const std::string& unixTarget) {
@@ -134,6 +148,7 @@ MappedDrive::MappedDrive(const std::string& unixTarget) {
       link_ = device;
       device_ = windowsPath;
       fs::remove(shown / u8path(mine));
+      waitForWinesDriveList();
       return;
     }
   }
