@@ -12,6 +12,7 @@
 
 #include "platform/posix/fd.h"
 #include "platform/posix/listing.h"
+#include "platform/posix/lookup.h"
 
 namespace quorvel::platform {
 namespace {
@@ -23,15 +24,6 @@ constexpr std::size_t kOpenLimit = 32;
 constexpr int kDirectory = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool outOfDescriptors() { return errno == EMFILE || errno == ENFILE; }
-
-// What a subdirectory that cannot be opened may have met and still be
-// skipped for: not there any more, not a directory, or not to be entered.
-// Anything else (no descriptors, memory or answer from the card left) makes
-// the whole walk fail: the size would be wrong without a word.
-bool mayBeSkipped(int err) {
-  return err == ENOENT || err == ENOTDIR || err == ELOOP || err == EACCES ||
-         err == EPERM;
-}
 
 // One directory being walked. Its entries live in the cache when one is
 // open, else here; either way they stay put while deeper levels are walked.
@@ -181,7 +173,10 @@ class Walk {
     UniqueFd child = openDirectory(dirfd, e.name.c_str());
     if (child.valid()) {
       enter(std::move(child), &e, std::nullopt);
-    } else if (!mayBeSkipped(errno)) {
+    } else if (!meansAbsent(errno)) {
+      // A subdirectory that could not be opened for any other reason (no
+      // descriptors, memory or answer from the card left) makes the whole
+      // walk fail: the size would be wrong without a word.
       failed_ = true;
     }
   }
