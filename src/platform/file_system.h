@@ -162,6 +162,12 @@ class FileSystem {
   // for a reason other than the name not being there (no descriptors or
   // memory left, a failing card): a file it reported absent may be there.
   virtual bool lookupFailed() { return false; }
+  // The full path of the first such lookup, the directory or file that
+  // could not be read, when it is known.
+  virtual std::optional<std::string> failedLookupPath() { return std::nullopt; }
+  // True when that first failure was another program holding the directory
+  // or file without sharing it (a sharing violation on Windows), not the card.
+  virtual bool failedLookupInUse() { return false; }
 
   // While a cache is open (nested counts), directory listings read for
   // case-insensitive lookups are kept and kept current by this object's own
