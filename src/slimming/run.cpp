@@ -38,6 +38,14 @@ bool pinSurveyedDirectory(RunContext& run) {
   return true;
 }
 
+// Closes every directory the survey and the run keep open on the card, so
+// that it can be unmounted while the run's last message is still open.
+void letGoOfTheCard(ui::Form1& form) {
+  form.fileSystem().unpinDirectories();
+  form.surveyedDirectory.reset();
+  form.surveyedParent.reset();
+}
+
 // The run's steps after MD_DIR, through the size of what MapDir keeps.
 std::optional<std::uint64_t> slim(RunContext& run) {
   ui::Form1& form = run.form;
@@ -79,6 +87,7 @@ void Command2_Click(ui::Form1& form) {
   platform::PinScope pins(form.fileSystem());
   if (!pinSurveyedDirectory(run)) {
     // Nothing is moved; the window is reset as after a failed survey.
+    letGoOfTheCard(form);
     form.tell(kDirectoryChanged, platform::MessageIcon::Warning);
     form.Form_Load();
     return;
@@ -92,8 +101,7 @@ void Command2_Click(ui::Form1& form) {
   }
   // One run per survey: nothing needs the card held open any more, and what
   // the survey measured is gone from the card.
-  form.surveyedDirectory.reset();
-  form.surveyedParent.reset();
+  letGoOfTheCard(form);
   form.setMeasuredFiles(std::nullopt);
   if (run.backupPlaceUnknown) {
     // Nothing was moved; the window is reset as after a failed survey.

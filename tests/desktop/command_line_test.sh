@@ -11,6 +11,9 @@ source "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
 app=""
 cleanup() {
+  # Every step runs, also when one fails: a program that died before its
+  # window appeared cannot be killed, and the display must stop regardless.
+  set +e
   [[ -n $app ]] && kill "$app" 2>/dev/null
   stop_xvfb
   rm -rf "$work"
