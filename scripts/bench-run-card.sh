@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Times a slimming run on a simulated slow card against doing the same by
-# hand (mv -n, cp, du -sb), on exFAT (exfat-fuse) and FAT32 (fusefat), for a
-# usual choice and for every box ticked. Prints one table at the end.
+# hand (mv -n, cp, du -sb), on exFAT (exfat-fuse) and FAT32 with 32 KiB
+# clusters (fusefat), for a usual choice and for every box ticked. Prints one
+# table at the end.
 #
-#   bench-run-card.sh [RUNS] [DELAY_US] [BUDGET_S]
+#   bench-run-card.sh [RUNS] [DELAY_US] [BUDGET_S] [FILES]
 #       RUNS      timed runs of each command on each card (5)
 #       DELAY_US  what the card reader waits on every request (1000)
-#       BUDGET_S  no further timed run starts after this many seconds (240)
+#       BUDGET_S  no further timed run starts after this many seconds (600)
+#       FILES     files beside the sample install's, as a real install has
+#                 (3000; 0 for the sample alone)
 #
 # The card: a FUSE file of our own (bench/card/slow_card) that waits on every
-# read and write request and counts them, a loop device over it, the card's
-# file system on the loop device. Each command gets a fresh card (a copy of
+# read, write and flush request and counts them, a loop device over it, the
+# card's file system on the loop device. Each command gets a fresh card (a copy of
 # a card image made once) with the caches dropped after the mount; its
 # requests are counted from then until the card is unmounted and released.
 # Needs root; skips loudly (exit 77) without it, FUSE or loop devices.
@@ -18,7 +21,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 delay=${2:-1000}
-budget=${3:-240}
+budget=${3:-600}
+files=${4:-3000}
+[[ $files =~ ^[0-9]+$ ]] || { echo "FILES must be a number: $files" >&2; exit 2; }
 
 skip() {
   echo "SKIPPED: bench-run-card.sh: $*" >&2
@@ -121,23 +126,25 @@ mount_card() {
   return 1
 }
 
-# The install tree: the sample with every file of 1 MiB or more cut to a
-# 64th of its size. FAT and exFAT store no holes, and what a run does never
-# depends on how large a file is, only the copy reads one (4 KiB).
-sample=$data/sample
-if [[ ! -d $sample ]]; then
-  rm -rf "$sample.making"
-  scripts/make-install-dir.sh --sample "$sample.making/NaviOne"
-  find "$sample.making" -type f -size +1048575c -printf '%s\t%p\n' |
+# The install tree: the sample and FILES more in nested directories, every
+# file of 1 MiB or more cut to a 64th of its size. FAT and exFAT store no
+# holes, and what a run does never depends on how large a file is, only the
+# copy reads one (4 KiB).
+tree=$data/tree-$files
+if [[ ! -d $tree ]]; then
+  rm -rf "$tree.making"
+  scripts/make-install-dir.sh --large "$tree.making/NaviOne" "$files"
+  find "$tree.making" -type f -size +1048575c -printf '%s\t%p\n' |
     while IFS=$'\t' read -r size file; do truncate -s $((size / 64)) "$file"; done
-  mv "$sample.making" "$sample"
+  mv "$tree.making" "$tree"
 fi
+entries=$(find "$tree/NaviOne" | wc -l)
 
 # What each run moves and copies, for doing it by hand.
 for scenario in typical every; do
   option=()
   [[ $scenario == typical ]] && option=(--typical)
-  bench/run/run-plan.sh "$run_program" "$sample" "${option[@]}" >"$data/plan-$scenario"
+  bench/run/run-plan.sh "$run_program" "$tree" "${option[@]}" >"$data/plan-$scenario"
 done
 backup_name=$(sed -n 1p "$data/plan-typical")
 
@@ -145,14 +152,15 @@ backup_name=$(sed -n 1p "$data/plan-typical")
 # the card's own driver on a plain loop device, kept with its holes. Remove
 # build/bench/card-data to make them and the tree afresh.
 for kind in exfat fat32; do
-  image=$data/$kind.img
+  image=$data/$kind-$files.img
   [[ -f $image ]] && continue
   rm -f "$image.making"
   truncate -s 4G "$image.making"
   case $kind in
     exfat) mkfs.exfat "$image.making" >>"$log" ;;
     fat32)
-      mkfs.vfat -F 32 "$image.making" >>"$log"
+      # 64 sectors of 512 bytes a cluster: SD cards come so formatted.
+      mkfs.vfat -F 32 -s 64 "$image.making" >>"$log"
       # fusefat makes no directory with a name outside ASCII, so the backup
       # directory is made beforehand with mtools, as by a previous run
       # elsewhere; everything below it has ASCII names.
@@ -162,7 +170,7 @@ for kind in exfat fat32; do
   loop=$(losetup -f --show "$image.making")
   mount_card "$kind"
   # Written out: fusefat cannot extend a file over a hole.
-  cp -r --sparse=never "$sample/NaviOne" "$card/"
+  cp -r --sparse=never "$tree/NaviOne" "$card/"
   card_down
   fallocate --dig-holes "$image.making"
   mv "$image.making" "$image"
@@ -171,7 +179,7 @@ done
 # A fresh card of kind $1 behind the slow reader, mounted, caches dropped,
 # counts at zero.
 card_up() {
-  cp --sparse=always "$data/$1.img" "$ram/card.img"
+  cp --sparse=always "$data/$1-$files.img" "$ram/card.img"
   "$slow_card" "$ram/card.img" "$slow" "$delay" >>"$log" 2>&1 &
   slow_pid=$!
   local i
@@ -264,7 +272,8 @@ done
 ((done_runs > 0)) || { echo "no timed run fitted in the budget" >&2; exit 1; }
 
 echo
-echo "Slimming run on a slow card: ${delay} us per device request, cold cache,"
+echo "Slimming run on a slow card of $entries entries (the sample and $files files):"
+echo "${delay} us per device request and flush, cold cache, FAT32 with 32 KiB clusters,"
 echo "median of $done_runs runs each; by hand = mv -n, cp, du -sb."
 echo "Run = the command; released = until the card is unmounted and written back."
 awk -F'\t' -v syscalls="$syscalls" '
@@ -283,26 +292,26 @@ awk -F'\t' -v syscalls="$syscalls" '
   NR > 1 {
     key = $1 "\t" $2 "\t" $3
     run[key] = run[key] " " $4; rel[key] = rel[key] " " $5
-    rd[key] = rd[key] " " $6; wr[key] = wr[key] " " $8
+    rd[key] = rd[key] " " $6; wr[key] = wr[key] " " $8; fl[key] = fl[key] " " $10
   }
   END {
-    printf "\n%-6s %-8s %-8s %9s %11s %7s %7s %9s\n", "card", "choice", "",
-      "run ms", "released ms", "reads", "writes", "syscalls"
+    printf "\n%-6s %-8s %-8s %9s %11s %7s %7s %7s %9s\n", "card", "choice", "",
+      "run ms", "released ms", "reads", "writes", "flushes", "syscalls"
     split("exfat fat32", kinds, " "); split("typical every", scenarios, " ")
     for (k = 1; k <= 2; k++) for (s = 1; s <= 2; s++) {
       q = kinds[k] "\t" scenarios[s] "\tquorvel"; h = kinds[k] "\t" scenarios[s] "\thand"
       if (!(q in run)) continue
       v[1] = median(run[q]); v[2] = median(rel[q]); v[3] = median(rd[q])
-      v[4] = median(wr[q]); v[5] = calls[q]
+      v[4] = median(wr[q]); v[5] = median(fl[q]); v[6] = calls[q]
       w[1] = median(run[h]); w[2] = median(rel[h]); w[3] = median(rd[h])
-      w[4] = median(wr[h]); w[5] = calls[h]
-      printf "%-6s %-8s %-8s %9d %11d %7d %7d %9d\n", kinds[k], scenarios[s],
-        "quorvel", v[1], v[2], v[3], v[4], v[5]
-      printf "%-6s %-8s %-8s %9d %11d %7d %7d %9d\n", "", "", "by hand",
-        w[1], w[2], w[3], w[4], w[5]
+      w[4] = median(wr[h]); w[5] = median(fl[h]); w[6] = calls[h]
+      printf "%-6s %-8s %-8s %9d %11d %7d %7d %7d %9d\n", kinds[k], scenarios[s],
+        "quorvel", v[1], v[2], v[3], v[4], v[5], v[6]
+      printf "%-6s %-8s %-8s %9d %11d %7d %7d %7d %9d\n", "", "", "by hand",
+        w[1], w[2], w[3], w[4], w[5], w[6]
       printf "%-6s %-8s %-8s", "", "", "ratio"
-      split("9 11 7 7 9", width, " ")
-      for (i = 1; i <= 5; i++) {
+      split("9 11 7 7 7 9", width, " ")
+      for (i = 1; i <= 6; i++) {
         if (w[i] > 0) printf " %" width[i] ".2f", v[i] / w[i]
         else printf " %" width[i] "s", "-"
       }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quorvel.exe for Windows, one portable file:
-# build/windows/app/Quorvel.exe (the windows preset). With --tests, the
-# windows-test preset instead: Quorvel.exe and the tests built for Windows in
-# build/windows-test (scripts/test-windows.sh runs them under Wine).
+# build/windows/app/Quorvel.exe (the windows preset, which only warns). With
+# --tests, the windows-test preset instead, where a warning stops the build:
+# Quorvel.exe and the tests built for Windows in build/windows-test
+# (scripts/test-windows.sh runs them under Wine).
 # The first run on a machine builds Qt for Windows once (see
 # build-qt-windows.sh); the presets take its prefix, and GoogleTest's, from
 # the environment.

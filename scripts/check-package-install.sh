@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian package on this machine, starts the installed program
-# from PATH on a virtual screen, leaves it by "退   出" and removes the
-# package again, checking that it leaves nothing behind: not a file of its
-# own, not a file in the home directory it ran with. Needs root.
+# Installs the Debian package (the strict build the package check makes) on
+# this machine, starts the installed program from PATH on a virtual screen,
+# leaves it by "退   出" and removes the package again, checking that it
+# leaves nothing behind: not a file of its own, not a file in the home
+# directory it ran with. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/xvfb.sh
-deb=$(scripts/build-package.sh 2>/dev/null)
+deb=$(scripts/build-package.sh --strict 2>/dev/null)
 source "$(dirname "$deb")/window-facts.sh"
 fail() { echo "install check: $*" >&2; exit 1; }
 

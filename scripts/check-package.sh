@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it and checks what it installs: the
-# program, the menu entry, the icons and the AppStream metadata, each with
-# its validator, and the package itself with lintian.
+# Builds the Debian package (strictly: a warning stops the build), unpacks it
+# and checks what it installs: the program, the menu entry, the icons and the
+# AppStream metadata, each with its validator, and the package itself with
+# lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(scripts/build-package.sh)
+deb=$(scripts/build-package.sh --strict)
 source "$(dirname "$deb")/package-facts.sh"
 id=$app_id
 
