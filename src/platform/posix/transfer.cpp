@@ -40,9 +40,10 @@ bool linkedTogether(int dirA, const char* a, int dirB, const char* b) {
 // True when dirfd holds an entry named like name in any letter case, as the
 // card holds it now: read again from the directory, never from a kept
 // listing. Fails closed: true when the directory cannot be read.
-bool takenNow(const MoveCalls& calls, int dirfd, std::string_view name) {
+bool takenNow(const MoveCalls& calls, const ReadCalls& reads, int dirfd,
+              std::string_view name) {
   if (calls.lseek(dirfd, 0, SEEK_SET) != 0) return true;
-  const auto listing = readListing(dirfd);
+  const auto listing = readListing(reads, dirfd);
   if (!listing) return true;
   for (const DirEntry& e : *listing) {
     if (equalsIgnoringCase(e.name, name)) return true;
@@ -52,8 +53,9 @@ bool takenNow(const MoveCalls& calls, int dirfd, std::string_view name) {
 
 // One rename that never replaces anything, by the first kind of move the
 // card takes; a kind it refused once is not tried on it again.
-bool renameNoReplace(const MoveCalls& calls, RefusedMoves& refused, int fromFd,
-                     const char* from, int toFd, const char* to) {
+bool renameNoReplace(const MoveCalls& calls, const ReadCalls& reads,
+                     RefusedMoves& refused, int fromFd, const char* from,
+                     int toFd, const char* to) {
   if (!refused.noReplaceRename) {
     if (calls.renameat2(fromFd, from, toFd, to, RENAME_NOREPLACE) == 0) {
       return true;
@@ -79,8 +81,29 @@ bool renameNoReplace(const MoveCalls& calls, RefusedMoves& refused, int fromFd,
   // under the name between this look and the rename is replaced by it, as
   // by mv -n: no call of such a card closes that window, and a placeholder
   // would not either (a writer that opens without O_EXCL writes into it).
-  if (takenNow(calls, toFd, to)) return false;
+  if (takenNow(calls, reads, toFd, to)) return false;
   return calls.renameat(fromFd, from, toFd, to) == 0;
+}
+
+// What a failed move left, looked at once more: the source, read afresh (a
+// card's driver may have taken the file out of its directory before failing
+// to put it into the other: fusefat does when the backup's directory has no
+// room left), and only when it is gone, the backup.
+MoveResult afterFailedMove(const ReadCalls& reads, DirCursor& from,
+                           const char* source, DirCursor& to,
+                           const std::string& name) {
+  struct stat st;
+  if (reads.fstatat(from.fd(), source, &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+      errno != ENOENT) {
+    return MoveResult::Failed;  // still there, or no telling
+  }
+  from.noteRemoved(source);
+  if (reads.fstatat(to.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(st.st_mode)) {
+    to.noteAdded(name, DT_REG);
+    return MoveResult::Moved;  // the call failed after doing its work
+  }
+  return MoveResult::Lost;
 }
 
 // A move cut short between the link and the unlink left the file itself
@@ -200,9 +223,9 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
   const int toFd = to.fd();
   const auto card = to.device();
   if (fromFd < 0 || toFd < 0 || !card) return MoveResult::Failed;
-  if (!renameNoReplace(calls, cache.refusedOn(*card), fromFd, src, toFd,
-                       name.c_str())) {
-    return MoveResult::Failed;
+  if (!renameNoReplace(calls, cache.reads, cache.refusedOn(*card), fromFd, src,
+                       toFd, name.c_str())) {
+    return afterFailedMove(cache.reads, from, src, to, name);
   }
   from.noteRemoved(source.match->name);
   to.noteAdded(name, DT_REG);
@@ -213,7 +236,11 @@ CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
                              std::string_view toDir, std::string_view relative,
                              const MoveCalls& calls) {
   Source source(cache, fromDir, relative);
-  if (!source.match) return CopyResult::SourceAbsent;
+  // As for a move: a directory that could not be read is no absent file.
+  if (!source.match) {
+    return source.levels && source.dir.unreadable() ? CopyResult::Failed
+                                                    : CopyResult::SourceAbsent;
+  }
   const std::string& name = source.name;
   const int fromFd = source.dir.fd();
   if (fromFd < 0) return CopyResult::Failed;
