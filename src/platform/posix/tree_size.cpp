@@ -202,7 +202,12 @@ class Walk {
     if (e.type == DT_UNKNOWN || e.type == DT_REG) {
       const auto st = statEntry(cache_.reads, dirfd, e);
       if (!st) {
-        if (!meansAbsent(errno)) fail(pathOf(e.name));
+        // Gone since the listing: a later lookup looks again.
+        if (meansAbsent(errno)) {
+          e.type = DT_UNKNOWN;
+        } else {
+          fail(pathOf(e.name));
+        }
         return;
       }
       if (S_ISREG(st->st_mode)) add(std::uint64_t(st->st_size));
