@@ -104,6 +104,8 @@ void writeNew(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+// A move that tried and failed ends with a fresh look at the source's
+// directory (its lseek): the file is still there.
 TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   using V = std::vector<std::string>;
   const struct {
@@ -128,7 +130,7 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
        {.renameat2 = EINVAL, .unlinkSource = EBUSY},
        false,
        MoveResult::Failed,
-       V{"renameat2", "linkat", "unlinkat", "unlinkat"}},
+       V{"renameat2", "linkat", "unlinkat", "unlinkat", "lseek"}},
       {"no hard links (FAT): a fresh look, then a rename",
        {.renameat2 = EINVAL, .linkat = EPERM},
        false,
@@ -148,17 +150,17 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
        {.renameat2 = EXDEV},
        false,
        MoveResult::Failed,
-       V{"renameat2"}},
+       V{"renameat2", "lseek"}},
       {"link across devices",
        {.renameat2 = EINVAL, .linkat = EXDEV},
        false,
        MoveResult::Failed,
-       V{"renameat2", "linkat"}},
+       V{"renameat2", "linkat", "lseek"}},
       {"other refusal",
        {.renameat2 = EACCES},
        false,
        MoveResult::Failed,
-       V{"renameat2"}},
+       V{"renameat2", "lseek"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,8 +252,9 @@ TEST(MoveFallback, AFreshLookThatCannotReadTheBackupFailsTheMove) {
     platform::ListingCache cache({.getdents64 = fakeGetdents});
 
     EXPECT_EQ(injectedMove(fixture, cache), MoveResult::Failed);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"renameat2", "linkat", "lseek"}));
+    // The look before the rename, and the one after the failed move.
+    EXPECT_EQ(calls, (std::vector<std::string>{"renameat2", "linkat", "lseek",
+                                               "lseek"}));
     EXPECT_EQ(testing::filesWithContent(fixture.mapPath()),
               (Files{{"POI_DATA/POI01.cld", "map"}}));
     EXPECT_EQ(testing::filesWithContent(fixture.backupPath()),

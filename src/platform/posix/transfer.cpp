@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,21 +86,33 @@ bool renameNoReplace(const MoveCalls& calls, const ReadCalls& reads,
   return calls.renameat(fromFd, from, toFd, to) == 0;
 }
 
-// What a failed move left, looked at once more: the source, read afresh (a
-// card's driver may have taken the file out of its directory before failing
-// to put it into the other: fusefat does when the backup's directory has no
-// room left), and only when it is gone, the backup.
-MoveResult afterFailedMove(const ReadCalls& reads, DirCursor& from,
-                           const char* source, DirCursor& to,
+// Whether dirfd's directory holds name as spelled, as the card has it now:
+// listed afresh, never from a kept listing, nor by a status the kernel may
+// still hold for a name the card's driver has dropped (FUSE keeps a looked-up
+// name for a while). Empty when it cannot be read.
+std::optional<bool> holdsNow(const MoveCalls& calls, const ReadCalls& reads,
+                             int dirfd, std::string_view name) {
+  if (dirfd < 0 || calls.lseek(dirfd, 0, SEEK_SET) != 0) return std::nullopt;
+  const auto listing = readListing(reads, dirfd);
+  if (!listing) return std::nullopt;
+  for (const DirEntry& e : *listing) {
+    if (e.name == name) return true;
+  }
+  return false;
+}
+
+// What a failed move left, looked at once more: the source's directory (a
+// card's driver may have taken the file out of it before failing to put it
+// into the other: fusefat does when the backup's directory has no room
+// left), and only when the file is gone from it, the backup's.
+MoveResult afterFailedMove(const MoveCalls& calls, const ReadCalls& reads,
+                           DirCursor& from, const char* source, DirCursor& to,
                            const std::string& name) {
-  struct stat st;
-  if (reads.fstatat(from.fd(), source, &st, AT_SYMLINK_NOFOLLOW) == 0 ||
-      errno != ENOENT) {
+  if (holdsNow(calls, reads, from.fd(), source) != false) {
     return MoveResult::Failed;  // still there, or no telling
   }
   from.noteRemoved(source);
-  if (reads.fstatat(to.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(st.st_mode)) {
+  if (holdsNow(calls, reads, to.fd(), name) == true) {
     to.noteAdded(name, DT_REG);
     return MoveResult::Moved;  // the call failed after doing its work
   }
@@ -225,7 +238,7 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
   if (fromFd < 0 || toFd < 0 || !card) return MoveResult::Failed;
   if (!renameNoReplace(calls, cache.reads, cache.refusedOn(*card), fromFd, src,
                        toFd, name.c_str())) {
-    return afterFailedMove(cache.reads, from, src, to, name);
+    return afterFailedMove(calls, cache.reads, from, src, to, name);
   }
   from.noteRemoved(source.match->name);
   to.noteAdded(name, DT_REG);
