@@ -20,9 +20,12 @@ enum class MoveResult {
   Moved,
   SourceAbsent,  // no ordinary file of that name: not a failure
   Failed,        // the file is there but stays where it was
-  // The file's directory cannot be listed and the name is not there as
+  // The file's directory cannot be read and the name is not there as
   // spelled: whether a file of that name stays there cannot be told.
   DirectoryUnreadable,
+  // The move failed and, looked at once more, the file is neither in its
+  // place nor in the backup: the card's driver lost it on the way.
+  Lost,
 };
 
 // What names one directory for as long as it exists, whatever path leads to
@@ -59,6 +62,13 @@ enum class LinkPolicy { MayBeLink, NotALink };
 // joined with kSeparator, are each matched without regard to letter case,
 // preferring an exact match. No service follows a symbolic link anywhere
 // inside the directory, and names may be any bytes.
+//
+// Only "not there" is absence: the name is missing (ENOENT; on Windows file
+// or path not found), or is a link or not a directory where one is refused
+// on purpose. Any other failure of a lookup, a listing or a status read (no
+// permission, an I/O error, no descriptors or memory left, a sharing
+// violation) is never an answer "not there": lookupFailed() tells of it, and
+// failedLookupPath() names what could not be read.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -84,16 +94,18 @@ class FileSystem {
                                                 std::string_view relative) = 0;
 
   // Bytes of all regular files under dir at any depth, links not followed,
-  // saturating rather than wrapping; a subdirectory that cannot be read is
-  // skipped, but never one merely deeper than the descriptors at hand. Empty
-  // when dir itself cannot be read.
+  // saturating rather than wrapping, and never short of descriptors for a
+  // deep tree. Empty when dir, or any directory or file below it, cannot be
+  // read for a reason other than not being there (lookupFailed() then names
+  // it): never a size that leaves something out.
   virtual std::optional<std::uint64_t> treeSize(std::string_view dir) = 0;
 
   // Bytes of the file moveNoReplace would move for relative (a regular
   // file, found as the move finds it, whatever its attributes); empty when
   // there is none. While a listing cache is open, a file of dir or of a
   // directory in it that treeSize of dir walked past is answered from that
-  // walk, with no system call.
+  // walk, with no system call. A file that cannot be read is a failed
+  // lookup, not an absent one.
   virtual std::optional<std::uint64_t> fileSize(std::string_view dir,
                                                 std::string_view relative) = 0;
 
@@ -119,7 +131,9 @@ class FileSystem {
   // name exists in any letter case. Where the file system has neither an
   // atomic no-replace rename nor hard links, the name is looked for afresh
   // just before a plain rename, as mv -n does there. Moves ordinary files
-  // only; a cross-device rename is a failure, never a copy.
+  // only; a cross-device rename is a failure, never a copy. On POSIX,
+  // after a failed rename the source is looked at once more (and the backup
+  // only when it is gone), so a file the card lost on the way is Lost.
   virtual MoveResult moveNoReplace(std::string_view fromDir,
                                    std::string_view toDir,
                                    std::string_view relative) = 0;
@@ -127,6 +141,8 @@ class FileSystem {
   // Copies fromDir/relative to toDir/relative (toDir not a link), replacing
   // an earlier copy only by renaming a complete, flushed temporary file over
   // it. Temporary files an interrupted copy left in that directory go.
+  // SourceAbsent only when the source is not there; a source whose
+  // directory cannot be read is Failed.
   virtual CopyResult copyReplacing(std::string_view fromDir,
                                    std::string_view toDir,
                                    std::string_view relative) = 0;
@@ -158,11 +174,12 @@ class FileSystem {
   virtual std::optional<bool> liesWithin(std::string_view dir,
                                          const DirectoryId& ancestor) = 0;
 
-  // True when a lookup since the listing cache was opened could not be made
-  // for a reason other than the name not being there (no descriptors or
-  // memory left, a failing card): a file it reported absent may be there.
+  // True when a lookup, listing or status read (the size walk's too) since
+  // the listing cache was opened could not be made for a reason other than
+  // the name not being there (no permission, no descriptors or memory left,
+  // a failing card): a file it reported absent may be there.
   virtual bool lookupFailed() { return false; }
-  // The full path of the first such lookup, the directory or file that
+  // The full path of the first such failure, the directory or file that
   // could not be read, when it is known.
   virtual std::optional<std::string> failedLookupPath() { return std::nullopt; }
   // True when that first failure was another program holding the directory

@@ -70,6 +70,9 @@ void MoveToBackup(RunContext& run, std::string_view relativeName) {
                              : dir + platform::kSeparator);
       return;
     }
+    case platform::MoveResult::Lost:
+      run.lost.emplace_back(relativeName);
+      break;
     case platform::MoveResult::SourceAbsent:
     case platform::MoveResult::Failed:
     case platform::MoveResult::Moved:

@@ -17,7 +17,8 @@ void MD_DIR(RunContext& run);
 
 // Moves MapDir/relativeName to BackupDir/relativeName, spelled as given,
 // never replacing anything. A file that is there but cannot be moved is
-// recorded in run.notMoved; a missing one is not.
+// recorded in run.notMoved, one the failed move left in neither place in
+// run.lost; a missing one is not.
 void MoveToBackup(RunContext& run, std::string_view relativeName);
 
 }  // namespace quorvel::slimming

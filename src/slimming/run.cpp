@@ -109,9 +109,9 @@ void Command2_Click(ui::Form1& form) {
     form.Form_Load();
     return;
   }
-  form.tell(
-      summaryText(mapBytes, form.backupDir(), run.notMoved, run.notCopied),
-      platform::MessageIcon::None);
+  form.tell(summaryText(mapBytes, form.backupDir(), run.notMoved, run.notCopied,
+                        run.lost),
+            platform::MessageIcon::None);
 }
 
 }  // namespace quorvel::slimming

@@ -16,6 +16,8 @@ struct RunContext {
   ui::Form1& form;
   std::vector<std::string> notMoved{};
   std::vector<std::string> notCopied{};
+  // Files whose move failed and that are then in neither place.
+  std::vector<std::string> lost{};
   platform::DirectoryId mapDirectory{};
   bool movesRefused = false;
   // Where the backup directory would lie cannot be told: nothing is moved or

@@ -35,12 +35,15 @@ void appendList(std::string& text, std::string_view heading,
 std::string summaryText(std::optional<std::uint64_t> mapBytes,
                         std::string_view backupDir,
                         const std::vector<std::string>& notMoved,
-                        const std::vector<std::string>& notCopied) {
+                        const std::vector<std::string>& notCopied,
+                        const std::vector<std::string>& lost) {
   std::string text;
   if (mapBytes) {
     text += "减肥修改完成后约有";
     text += ui::mapSizeText(*mapBytes);
     text += "，";
+  } else {
+    text += "减肥修改完成后的大小无法读取，";
   }
   text += "减肥处理的文件已经移动到";
   text += backupDir;
@@ -54,6 +57,10 @@ std::string summaryText(std::optional<std::uint64_t> mapBytes,
   appendList(text, "以下文件未能移到备份目录，仍在原处：", files);
   appendList(text, "以下目录无法读取，其中选中的文件仍在原处：", directories);
   appendList(text, "以下文件未能复制到备份目录：", notCopied);
+  appendList(text,
+             "以下文件移动失败后在原处和备份目录中都找不到，请检查存储卡（"
+             "如用磁盘检查修复文件系统）：",
+             lost);
   return text;
 }
 

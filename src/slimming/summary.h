@@ -21,15 +21,16 @@ inline constexpr std::string_view kBackupPlaceUnknown =
 // counted.
 inline constexpr std::size_t kListedNotMoved = 20;
 
-// The closing message of a run: the size MapDir still has and where the moved
-// files went. Without a size (the directory could not be read) that clause is
-// left out. Then, each list after a blank line under a heading of its own:
-// the files that stayed where they were, the directories that could not be
-// read (named with a separator at their end), and the files that could not
-// be copied.
+// The closing message of a run: the size MapDir still has (or that it could
+// not be read) and where the moved files went. Then, each list after a blank
+// line under a heading of its own: the files that stayed where they were,
+// the directories that could not be read (named with a separator at their
+// end), the files that could not be copied, and the files a failed move left
+// in neither place.
 std::string summaryText(std::optional<std::uint64_t> mapBytes,
                         std::string_view backupDir,
                         const std::vector<std::string>& notMoved,
-                        const std::vector<std::string>& notCopied = {});
+                        const std::vector<std::string>& notCopied = {},
+                        const std::vector<std::string>& lost = {});
 
 }  // namespace quorvel::slimming

@@ -65,12 +65,22 @@ Outcome examine(ui::Form1& form, const std::string& answer) {
   return Outcome::Accepted;
 }
 
+// The unreadable-directory message, and on a line of its own what could not
+// be read, when the file system knows.
+std::string unreadableMessage(platform::FileSystem& fs) {
+  std::string text(kDirectoryUnreadable);
+  if (const auto path = fs.failedLookupPath()) text += "\n" + *path;
+  return text;
+}
+
 }  // namespace
 
 void Command1_Click(ui::Form1& form) {
   platform::PinScope pins(form.fileSystem());
-  platform::ListingCacheScope cache(form.fileSystem());
+  // The reset's look into the program's own directory is no part of the
+  // survey: a failure there is not the chosen directory's.
   form.Form_Load();
+  platform::ListingCacheScope cache(form.fileSystem());
   const std::string path = chooseDirectory(form);
   switch (examine(form, path)) {
     case Outcome::Accepted:
@@ -83,7 +93,8 @@ void Command1_Click(ui::Form1& form) {
       form.desktop().endProgram();
       return;
     case Outcome::DirectoryUnreadable:
-      form.tell(kDirectoryUnreadable, platform::MessageIcon::Warning);
+      form.tell(unreadableMessage(form.fileSystem()),
+                platform::MessageIcon::Warning);
       form.Form_Load();
       return;
     case Outcome::MarkerDateUnreadable:

@@ -11,7 +11,9 @@
 #include "catalogue/provinces.h"
 #include "catalogue/resolutions.h"
 #include "catalogue/transit_cities.h"
+#include "platform/path.h"
 #include "support/install_fixture.h"
+#include "support/observed_file_system.h"
 #include "support/survey_harness.h"
 
 namespace quorvel {
@@ -201,6 +203,79 @@ TEST(SurveyInventory, SecondSurveyShowsOnlyTheNewDirectoryAndKeepsTicks) {
     EXPECT_TRUE(box->ticked()) << box->name();
   }
   EXPECT_FALSE(form.Check16.ticked());
+}
+
+// A card whose one lookup in the inventory, after the size walk, cannot be
+// made: it answers "not there" and the file system says it could not look,
+// naming what.
+class OneLookupFails : public testing::ObservedFileSystem {
+ public:
+  OneLookupFails(platform::FileSystem& real, std::string call,
+                 std::string relative)
+      : ObservedFileSystem(real),
+        call_(std::move(call)),
+        relative_(std::move(relative)) {}
+
+  bool isOrdinaryFile(std::string_view dir,
+                      std::string_view relative) override {
+    if (fails("isOrdinaryFile", dir, relative)) return false;
+    return ObservedFileSystem::isOrdinaryFile(dir, relative);
+  }
+  std::optional<std::uint64_t> fileSize(std::string_view dir,
+                                        std::string_view relative) override {
+    if (fails("fileSize", dir, relative)) return std::nullopt;
+    return ObservedFileSystem::fileSize(dir, relative);
+  }
+  bool lookupFailed() override {
+    return failed_.has_value() || ObservedFileSystem::lookupFailed();
+  }
+  std::optional<std::string> failedLookupPath() override {
+    return failed_ ? failed_ : ObservedFileSystem::failedLookupPath();
+  }
+
+ private:
+  bool fails(std::string_view call, std::string_view dir,
+             std::string_view relative) {
+    if (call != call_ || relative != relative_) return false;
+    if (!failed_) failed_ = platform::joinPath(dir, relative);
+    return true;
+  }
+  std::string call_;
+  std::string relative_;
+  std::optional<std::string> failed_;
+};
+
+// The size walk read the card whole, then one lookup of the inventory or of
+// the choices' measures fails: the survey says it could not read the
+// directory, naming the file, and offers no row that would read as data not
+// there, nor a figure short of a file.
+TEST(SurveyInventory, ALookupThatFailsAfterTheSizeWalkIsSaid) {
+  const std::string transit =
+      platform::relativeName({"PT_DATA", "pt010000.cld"});
+  const std::string poi = platform::relativeName({"POI_DATA", "POI01.cld"});
+  const struct {
+    const char* call;
+    std::string relative;
+  } cases[] = {
+      {"isOrdinaryFile", transit},
+      {"fileSize", poi},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + c.relative);
+    InstallFixture install(testing::kGoodInstall);
+    auto native = platform::makeNativeFileSystem();
+    Surveyed app(std::make_unique<OneLookupFails>(*native, c.call, c.relative));
+    app.start();
+    app.survey(install.mapDir());
+    ASSERT_EQ(app.desktop.messages.size(), 1u);
+    EXPECT_EQ(
+        app.desktop.messages[0],
+        testing::warning(("无法读取地图目录！请检查存储卡是否连接正常，"
+                          "再重新选择凯立德的安装目录！\n" +
+                          platform::joinPath(install.mapDir(), c.relative))
+                             .c_str()));
+    testing::expectReset(app.form());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -217,6 +218,69 @@ TYPED_TEST(MoveOnCard, AFullCardMovesAndLeavesNothingBehind) {
   EXPECT_EQ(this->move(root), MoveResult::Moved);
   EXPECT_EQ(filesWithContent(root / "Backup"), kMine);
   EXPECT_EQ(filesWithContent(root / "NaviOne"), Files{});
+}
+
+// Fills the card to its last cluster.
+void fillCard(const std::string& card) {
+  const int fd = open((fs::path(card) / "filler").c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  for (const std::size_t size : {std::size_t(1) << 20, std::size_t(512)}) {
+    const std::string block(size, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+  }
+  close(fd);
+}
+
+// On a full FAT32 card, a rename into a backup directory whose cluster has
+// no room left fails (EPERM) after fusefat has taken the file out of its
+// source directory: the file is in neither place, and the move says so
+// instead of a failure that leaves it where it was.
+TEST(MoveOnFat32Card, AFileTheDriverLosesOnTheWayIsToldAsLost) {
+  testing::Fat32Card card;
+  if (!card.mounted()) GTEST_SKIP() << card.whyNot();
+  const fs::path root = card.dir();
+  testing::build(root,
+                 {testing::withContent("NaviOne/POI_DATA/POI01.cld", "mine"),
+                  testing::dir("Backup/POI_DATA")});
+  fillCard(card.dir());
+  // The backup's directory takes names until its one cluster is full.
+  int made = 0;
+  while (made < 1000 &&
+         writeNew(root / "Backup/POI_DATA" / ("F" + std::to_string(made)), ""))
+    ++made;
+  ASSERT_LT(made, 1000) << "the directory never filled up";
+
+  calls.clear();
+  platform::ListingCache cache;
+  cache.open();
+  const MoveResult result = platform::moveFileNoReplace(
+      cache, (root / "NaviOne").string(), (root / "Backup").string(),
+      "POI_DATA/POI01.cld", seamCalls());
+  cache.close();
+
+  // Looked for in the listings: the kernel may still hold the name the
+  // driver dropped, and answer a stat of it.
+  const auto holds = [&](const char* dir) {
+    const auto names = testing::listFiles(root / dir);
+    return std::find(names.begin(), names.end(), "POI_DATA/POI01.cld") !=
+           names.end();
+  };
+  const bool inPlace = holds("NaviOne");
+  const bool inBackup = holds("Backup");
+  // Whatever this driver did, the result tells where the file is.
+  EXPECT_EQ(result, inBackup  ? MoveResult::Moved
+                    : inPlace ? MoveResult::Failed
+                              : MoveResult::Lost);
+  if (inPlace || inBackup) {
+    GTEST_SKIP() << "this fusefat did not lose the file (in place: " << inPlace
+                 << ", in the backup: " << inBackup << ")";
+  }
+  // The failed rename, then one fresh look at each directory.
+  Calls expected = kLookThenRename;
+  expected.insert(expected.end(), {"lseek", "lseek"});
+  EXPECT_EQ(calls, expected);
 }
 
 // Killed at any call of the move, the file is in one place, whole, and the

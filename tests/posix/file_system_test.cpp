@@ -176,20 +176,25 @@ TEST_F(TreeSizeTest, CountsRegularFilesAtAnyDepthWithoutFollowingLinks) {
   EXPECT_EQ(fs_->treeSize(mapDir() + "/NaviOne.dll"), std::nullopt);
 }
 
-TEST_F(TreeSizeTest, SkipsWhatItCannotReadEvenForRoot) {
+// A directory the walk may not enter gives no size at all, never a smaller
+// one, and is named as what could not be read.
+TEST_F(TreeSizeTest, GivesNoSizeWhenItCannotReadADirectoryEvenForRoot) {
   const auto walk = [this] {
     auto fs = platform::makeNativeFileSystem();
+    platform::ListingCacheScope cache(*fs);
     const auto size = fs->treeSize(mapDir());
+    const auto named = fs->failedLookupPath();
     const auto locked = fs->treeSize(mapDir() + "/POI_DATA/locked");
     return (size ? std::to_string(*size) : "none") + " " +
-           (locked ? std::to_string(*locked) : "none");
+           (locked ? std::to_string(*locked) : "none") + " " +
+           named.value_or("unnamed");
   };
   fs::permissions(root_.path() / "POI_DATA/locked", fs::perms(0));
   // Root reads anything, so the walk runs as an unprivileged user there.
   const auto result = geteuid() == 0 ? testing::runUnprivileged(walk) : walk();
   ASSERT_TRUE(result) << "could not run the walk as uid "
                       << testing::kUnprivilegedId;
-  EXPECT_EQ(*result, std::to_string(1000 + 2345 + 7) + " none");
+  EXPECT_EQ(*result, "none none " + mapDir() + "/POI_DATA/locked");
 }
 
 TEST_F(FileSystemTest, NamesAreBytes) {

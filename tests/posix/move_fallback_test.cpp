@@ -31,6 +31,8 @@ struct Refusals {
   int renameat2 = 0;
   int linkat = 0;
   int unlinkSource = 0;  // the first unlinkat only
+  int lseek = 0;
+  int listing = 0;  // getdents64, once the fresh look has begun
 };
 Refusals refusals;
 std::vector<std::string> calls;
@@ -67,9 +69,16 @@ int fakeOpenat(int dirfd, const char* name, int flags, mode_t mode) {
   called("openat");
   return ::openat(dirfd, name, flags, mode);
 }
+bool freshLookBegun = false;
 off_t fakeLseek(int fd, off_t offset, int whence) {
   called("lseek");
+  freshLookBegun = true;
+  if (refusals.lseek) return errno = refusals.lseek, -1;
   return ::lseek(fd, offset, whence);
+}
+ssize_t fakeGetdents(int fd, void* buffer, std::size_t size) {
+  if (freshLookBegun && refusals.listing) return errno = refusals.listing, -1;
+  return ::getdents64(fd, buffer, size);
 }
 const platform::MoveCalls kInjected{
     fakeRenameat2, fakeLinkat, fakeUnlinkat,
@@ -95,6 +104,8 @@ void writeNew(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+// A move that tried and failed ends with a fresh look at the source's
+// directory (its lseek): the file is still there.
 TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
   using V = std::vector<std::string>;
   const struct {
@@ -119,7 +130,7 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
        {.renameat2 = EINVAL, .unlinkSource = EBUSY},
        false,
        MoveResult::Failed,
-       V{"renameat2", "linkat", "unlinkat", "unlinkat"}},
+       V{"renameat2", "linkat", "unlinkat", "unlinkat", "lseek"}},
       {"no hard links (FAT): a fresh look, then a rename",
        {.renameat2 = EINVAL, .linkat = EPERM},
        false,
@@ -139,17 +150,17 @@ TEST(MoveFallback, TakesTheRightPathAndNeverLeavesTwoFilesOrReplacesOne) {
        {.renameat2 = EXDEV},
        false,
        MoveResult::Failed,
-       V{"renameat2"}},
+       V{"renameat2", "lseek"}},
       {"link across devices",
        {.renameat2 = EINVAL, .linkat = EXDEV},
        false,
        MoveResult::Failed,
-       V{"renameat2", "linkat"}},
+       V{"renameat2", "linkat", "lseek"}},
       {"other refusal",
        {.renameat2 = EACCES},
        false,
        MoveResult::Failed,
-       V{"renameat2"}},
+       V{"renameat2", "lseek"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,6 +221,47 @@ TEST(MoveFallback, AWriterAfterTheCheckKeepsItsFile) {
               (Files{{"POI_DATA/POI01.cld", "their own bytes"}}));
   }
   hook = nullptr;
+}
+
+// On a card without either kind of move, a fresh look that cannot read the
+// backup's directory again (its rewind or its listing fails) is no look at
+// all: the move fails, and the file another writer made meanwhile under the
+// name stays whole, as does the map file.
+TEST(MoveFallback, AFreshLookThatCannotReadTheBackupFailsTheMove) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* what;
+    Refusals refusals;
+  } cases[] = {
+      {"rewind fails", {.renameat2 = EINVAL, .linkat = EPERM, .lseek = EIO}},
+      {"listing fails", {.renameat2 = EINVAL, .linkat = EPERM, .listing = EIO}},
+      {"no memory to list",
+       {.renameat2 = EINVAL, .linkat = EPERM, .listing = ENOMEM}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::InstallFixture fixture(
+        {Entry{.path = "POI_DATA/POI01.cld", .content = "map"}});
+    testing::build(fixture.backupPath(), {testing::dir("POI_DATA")});
+    const fs::path taken = fixture.backupPath() / "POI_DATA/POI01.cld";
+    refusals = c.refusals;
+    freshLookBegun = false;
+    hookAt = "lseek";
+    hook = [&] { writeNew(taken, "their own bytes"); };
+    calls.clear();
+    platform::ListingCache cache({.getdents64 = fakeGetdents});
+
+    EXPECT_EQ(injectedMove(fixture, cache), MoveResult::Failed);
+    // The look before the rename, and the one after the failed move.
+    EXPECT_EQ(calls, (std::vector<std::string>{"renameat2", "linkat", "lseek",
+                                               "lseek"}));
+    EXPECT_EQ(testing::filesWithContent(fixture.mapPath()),
+              (Files{{"POI_DATA/POI01.cld", "map"}}));
+    EXPECT_EQ(testing::filesWithContent(fixture.backupPath()),
+              (Files{{"POI_DATA/POI01.cld", "their own bytes"}}));
+  }
+  hook = nullptr;
+  refusals = {};
 }
 
 // A kind of move the card refused is not tried again while the cache lasts:

@@ -1,8 +1,10 @@
 // A run meeting a card that does not cooperate: whatever happens, no file is
 // lost or replaced, the summary is shown, and it names what stayed behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "catalogue/install_layout.h"
 #include "catalogue/provinces.h"
 #include "platform/native_file_system.h"
+#include "platform/posix/file_system.h"
 #include "support/install_fixture.h"
 #include "support/observed_file_system.h"
 #include "support/posix/mounts.h"
@@ -252,6 +255,64 @@ TEST(RunFault, FullCardKeepsTheEarlierAddressBookCopy) {
       "\n\n以下文件未能复制到备份目录：\nNaviParamsFile/AddrParams.cld";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+// What the rename does before it fails with EPERM: nothing, take the file
+// out of its directory first (as fusefat does when the backup's directory
+// has no room), or do all of its work.
+enum class RenameFails { Cleanly, AfterTheUnlink, AfterTheMove };
+RenameFails renameFails = RenameFails::Cleanly;
+
+int failingRenameat2(int fromFd, const char* from, int toFd, const char* to,
+                     unsigned flags) {
+  switch (renameFails) {
+    case RenameFails::Cleanly:
+      break;
+    case RenameFails::AfterTheUnlink:
+      ::unlinkat(fromFd, from, 0);
+      break;
+    case RenameFails::AfterTheMove:
+      ::renameat2(fromFd, from, toFd, to, flags);
+      break;
+  }
+  return errno = EPERM, -1;
+}
+
+// After a failed move the run looks once more: a file in neither place is
+// named as such, never as one that stays where it was; a file the failed
+// call moved all the same is not named at all.
+TEST(RunFault, AFailedMoveSaysWhereTheFileIsNow) {
+  const std::string lost =
+      "\n\n以下文件移动失败后在原处和备份目录中都找不到，请检查存储卡（如用磁盘"
+      "检查修复文件系统）：\nPOI_DATA/POI01.cld";
+  const struct {
+    RenameFails fails;
+    std::string lists;
+    std::vector<std::string> map;
+    std::vector<std::string> backup;
+  } cases[] = {
+      {RenameFails::Cleanly,
+       kNotMovedHeading + "\nPOI_DATA/POI01.cld",
+       {"POI_DATA/POI01.cld"},
+       {}},
+      {RenameFails::AfterTheUnlink, lost, {}, {}},
+      {RenameFails::AfterTheMove, "", {}, {"POI_DATA/POI01.cld"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.fails));
+    InstallFixture install({withContent("POI_DATA/POI01.cld", "map")});
+    platform::MoveCalls calls = platform::systemMoveCalls();
+    calls.renameat2 = failingRenameat2;
+    auto fs = platform::makePosixFileSystem(calls);
+    renameFails = c.fails;
+    ReadyProgram program(install.mapDir(), fs.get());
+    program.form().Check1[0].setValue(1);
+    program.run();
+
+    EXPECT_EQ(program.summary(), summaryFor(install, "0.00M") + c.lists);
+    EXPECT_EQ(listFiles(install.mapPath()), c.map);
+    EXPECT_EQ(listFiles(install.backupPath()), c.backup);
+  }
 }
 
 // Binds one directory over another for the life of the object.

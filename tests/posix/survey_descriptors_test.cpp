@@ -39,10 +39,15 @@ int surveyWithSpare(const testing::InstallFixture& install,
   app.survey(install.mapDir());
   ui::Form1& f = app.form();
   const auto& told = app.desktop.messages;
-  if (told.size() == 1 &&
-      told[0] == testing::warning("无法读取地图目录！请检查存储卡是否连接正常，"
-                                  "再重新选择凯立德的安装目录！") &&
-      !f.Command2.enabled() && !f.Check1[0].enabled()) {
+  // The warning, with what could not be opened (the install directory, its
+  // parent or a directory in it) on a line of its own.
+  const std::string unreadable =
+      "无法读取地图目录！请检查存储卡是否连接正常，再重新选择凯立德的安装目录！"
+      "\n" +
+      install.parent();
+  if (told.size() == 1 && told[0].icon == platform::MessageIcon::Warning &&
+      told[0].text.starts_with(unreadable) && !f.Command2.enabled() &&
+      !f.Check1[0].enabled()) {
     return 1;
   }
   const bool whole = told.empty() && f.Check1[0].enabled() &&

@@ -51,6 +51,11 @@ class ObservedFileSystem : public platform::FileSystem {
       std::string_view dir) override;
   std::optional<bool> liesWithin(
       std::string_view dir, const platform::DirectoryId& ancestor) override;
+  bool lookupFailed() override { return real_.lookupFailed(); }
+  std::optional<std::string> failedLookupPath() override {
+    return real_.failedLookupPath();
+  }
+  bool failedLookupInUse() override { return real_.failedLookupInUse(); }
   void openListingCache() override;
   void closeListingCache() override;
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <utility>
 
 namespace quorvel::platform {
@@ -44,14 +47,24 @@ inline int systemOpenat(int dirfd, const char* name, int flags, mode_t mode) {
   return ::openat(dirfd, name, flags, mode);
 }
 
+// The system calls that read the card: opening a directory, listing it and
+// reading an entry's status. A test swaps them to make a card fail one of
+// them.
+struct ReadCalls {
+  OpenatCall openat = systemOpenat;
+  ssize_t (*getdents64)(int, void*, std::size_t) = ::getdents64;
+  int (*fstatat)(int, const char*, struct stat*, int) = ::fstatat;
+};
+
 // Opens the directory name in dirfd (AT_FDCWD for a path) with the extra
 // flags. One that may be searched but not listed is opened for its path
 // only (O_PATH): names in it can still be looked up and moved.
-inline UniqueFd openDirectoryAt(int dirfd, const char* name, int flags) {
+inline UniqueFd openDirectoryAt(OpenatCall openat, int dirfd, const char* name,
+                                int flags) {
   constexpr int kDirectory = O_DIRECTORY | O_CLOEXEC;
-  UniqueFd fd(::openat(dirfd, name, O_RDONLY | kDirectory | flags));
+  UniqueFd fd(openat(dirfd, name, O_RDONLY | kDirectory | flags, 0));
   if (!fd.valid() && errno == EACCES) {
-    fd.reset(::openat(dirfd, name, O_PATH | kDirectory | flags));
+    fd.reset(openat(dirfd, name, O_PATH | kDirectory | flags, 0));
   }
   return fd;
 }

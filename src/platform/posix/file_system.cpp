@@ -53,7 +53,8 @@ class HeldPosixDirectory : public HeldDirectory {
 
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(const MoveCalls& calls) : calls_(calls) {}
+  PosixFileSystem(const MoveCalls& calls, const ReadCalls& reads)
+      : cache_(reads), calls_(calls) {}
 
   bool isOrdinaryFile(std::string_view dir,
                       std::string_view relative) override {
@@ -76,8 +77,8 @@ class PosixFileSystem : public FileSystem {
     if (!entries) return false;
     for (DirEntry& e : *entries) {
       if (!startsWithIgnoringCase(e.name, prefix)) continue;
-      if (e.type == DT_UNKNOWN && !statEntry(cursor.fd(), e)) continue;
-      if (e.type == DT_REG || e.type == DT_DIR) return true;
+      const Kind kind = cursor.kindOf(e);
+      if (kind == Kind::Regular || kind == Kind::Directory) return true;
     }
     return false;
   }
@@ -90,10 +91,7 @@ class PosixFileSystem : public FileSystem {
     struct stat st;
     if (match->st) {
       st = *match->st;
-    } else if (parent.fd() < 0 ||
-               ::fstatat(parent.fd(), match->name.c_str(), &st,
-                         AT_SYMLINK_NOFOLLOW) != 0 ||
-               !S_ISREG(st.st_mode)) {
+    } else if (!statRegular(parent, match->name, st)) {
       return std::nullopt;
     }
     std::tm tm{};
@@ -122,12 +120,7 @@ class PosixFileSystem : public FileSystem {
       }
     }
     struct stat st;
-    if (parent.fd() < 0 ||
-        ::fstatat(parent.fd(), match->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
-            0 ||
-        !S_ISREG(st.st_mode)) {
-      return std::nullopt;
-    }
+    if (!statRegular(parent, match->name, st)) return std::nullopt;
     return std::uint64_t(st.st_size);
   }
 
@@ -181,18 +174,27 @@ class PosixFileSystem : public FileSystem {
 
   std::optional<DirectoryId> directoryId(std::string_view dir) override {
     const UniqueFd fd = cache_.pins.open(dir, 0);
-    if (!fd.valid() && !meansAbsent(errno)) cache_.noteFailedLookup();
+    if (!fd.valid() && !meansAbsent(errno)) {
+      cache_.noteFailedLookup(std::string(dir));
+    }
     return idOf(fd.get());
   }
 
   std::optional<DirectoryId> pinDirectory(std::string_view dir) override {
-    return idOf(cache_.pins.pin(dir));
+    const int fd = cache_.pins.pin(dir);
+    if (fd < 0 && !meansAbsent(errno)) {
+      cache_.noteFailedLookup(std::string(dir));
+    }
+    return idOf(fd);
   }
 
   void unpinDirectories() override { cache_.pins.clear(); }
 
   std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) override {
     UniqueFd fd = cache_.pins.open(dir, 0);
+    if (!fd.valid() && !meansAbsent(errno)) {
+      cache_.noteFailedLookup(std::string(dir));
+    }
     const auto id = idOf(fd.get());
     if (!id) return nullptr;
     return std::make_unique<HeldPosixDirectory>(std::move(fd), *id);
@@ -217,11 +219,27 @@ class PosixFileSystem : public FileSystem {
   }
 
   bool lookupFailed() override { return cache_.lookupFailed(); }
+  std::optional<std::string> failedLookupPath() override {
+    return cache_.failedLookupPath();
+  }
 
   void openListingCache() override { cache_.open(); }
   void closeListingCache() override { cache_.close(); }
 
  private:
+  // The status of the regular file name in parent, read afresh; false when
+  // it is no longer one, or cannot be read (which is noted).
+  bool statRegular(DirCursor& parent, const std::string& name,
+                   struct stat& st) {
+    const int fd = parent.fd();
+    if (fd < 0) return false;
+    if (cache_.reads.fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (!meansAbsent(errno)) cache_.noteFailedLookup(parent.path(name));
+      return false;
+    }
+    return S_ISREG(st.st_mode);
+  }
+
   std::optional<DirCursor::Match> findRegular(DirCursor& parent,
                                               std::string_view relative) {
     const auto levels = splitLevels(relative);
@@ -265,8 +283,9 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> makePosixFileSystem(const MoveCalls& calls) {
-  return std::make_unique<PosixFileSystem>(calls);
+std::unique_ptr<FileSystem> makePosixFileSystem(const MoveCalls& calls,
+                                                const ReadCalls& reads) {
+  return std::make_unique<PosixFileSystem>(calls, reads);
 }
 
 std::unique_ptr<FileSystem> makeNativeFileSystem() {

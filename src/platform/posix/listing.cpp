@@ -3,16 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 namespace quorvel::platform {
 
-std::optional<Listing> readListing(int fd) {
+std::optional<Listing> readListing(const ReadCalls& calls, int fd) {
   alignas(dirent64) char buffer[32 * 1024];
   Listing listing;
   for (;;) {
-    const ssize_t n = getdents64(fd, buffer, sizeof buffer);
+    const ssize_t n = calls.getdents64(fd, buffer, sizeof buffer);
     if (n < 0) return std::nullopt;
     if (n == 0) return listing;
     for (ssize_t at = 0; at < n;) {
@@ -25,10 +26,11 @@ std::optional<Listing> readListing(int fd) {
   }
 }
 
-std::optional<struct stat> statEntry(int dirfd, DirEntry& entry) {
+std::optional<struct stat> statEntry(const ReadCalls& calls, int dirfd,
+                                     DirEntry& entry) {
   struct stat st;
-  if (dirfd < 0 ||
-      ::fstatat(dirfd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (dirfd < 0) return errno = EBADF, std::nullopt;
+  if (calls.fstatat(dirfd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return std::nullopt;
   }
   entry.type = static_cast<unsigned char>(IFTODT(st.st_mode));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/fd.h"
+
 namespace quorvel::platform {
 
 // Identifies a directory while a listing cache is open.
@@ -53,13 +55,14 @@ using Listing = std::vector<DirEntry>;
 
 // Every entry of the open directory fd but "." and "..", or nothing when it
 // cannot be read to the end.
-std::optional<Listing> readListing(int fd);
+std::optional<Listing> readListing(const ReadCalls& calls, int fd);
 
 // Reads an entry's status in the directory dirfd, never through a link, and
 // records its type (and a directory's key, a regular file's size): how an
 // entry the listing left DT_UNKNOWN gets its type, and how the size walk
 // leaves a file's size in a kept listing. Empty when the entry cannot be
-// read.
-std::optional<struct stat> statEntry(int dirfd, DirEntry& entry);
+// read (errno says why).
+std::optional<struct stat> statEntry(const ReadCalls& calls, int dirfd,
+                                     DirEntry& entry);
 
 }  // namespace quorvel::platform

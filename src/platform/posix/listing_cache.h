@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/posix/fd.h"
 #include "platform/posix/listing.h"
@@ -21,8 +22,12 @@ struct RefusedMoves {
 // each directory once and opens it once. Nothing is kept while it is closed.
 class ListingCache {
  public:
+  explicit ListingCache(const ReadCalls& calls = {}) : reads(calls) {
+    pins.openat = calls.openat;
+  }
+
   void open() {
-    if (depth_++ == 0) failedLookup_ = false;
+    if (depth_++ == 0) failedLookup_.reset();
   }
   void close();
   bool isOpen() const { return depth_ > 0; }
@@ -59,9 +64,18 @@ class ListingCache {
 
   // A lookup since the cache opened could not be made for a reason other
   // than the name not being there: its answer "not there" may be wrong.
-  void noteFailedLookup() { failedLookup_ = true; }
-  bool lookupFailed() const { return failedLookup_; }
+  // path is the directory or file that could not be read; the first is
+  // kept.
+  void noteFailedLookup(std::string path) {
+    if (!failedLookup_) failedLookup_ = std::move(path);
+  }
+  bool lookupFailed() const { return failedLookup_.has_value(); }
+  const std::optional<std::string>& failedLookupPath() const {
+    return failedLookup_;
+  }
 
+  // The calls every reading of the card goes through.
+  const ReadCalls reads;
   // The directories pinned for a survey or a run; every base directory is
   // opened through them. They outlive the cache's own openings.
   DirectoryPins pins;
@@ -74,7 +88,7 @@ class ListingCache {
   std::unordered_map<std::string, UniqueFd> opened_;
   std::unordered_map<dev_t, RefusedMoves> refused_;
   RefusedMoves unkept_;
-  bool failedLookup_ = false;
+  std::optional<std::string> failedLookup_;
 };
 
 }  // namespace quorvel::platform

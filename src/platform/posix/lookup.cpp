@@ -37,8 +37,7 @@ std::optional<std::vector<std::string_view>> splitLevels(
 }
 
 bool meansAbsent(int error) {
-  return error == ENOENT || error == ENOTDIR || error == ELOOP ||
-         error == EACCES || error == EPERM;
+  return error == ENOENT || error == ENOTDIR || error == ELOOP;
 }
 
 DirCursor::DirCursor(ListingCache& cache, std::string_view base,
@@ -57,6 +56,22 @@ std::string DirCursor::route(std::size_t depth) const {
   return r;
 }
 
+std::string DirCursor::pathAt(std::size_t depth) const {
+  std::string p = base_;
+  for (std::size_t i = 0; i < depth; ++i) p = joinPath(p, levels_[i]);
+  return p;
+}
+
+std::string DirCursor::path(std::string_view name) const {
+  const std::string dir = pathAt(levels_.size());
+  return name.empty() ? dir : joinPath(dir, name);
+}
+
+void DirCursor::failed(std::string what) {
+  failed_ = true;
+  cache_.noteFailedLookup(std::move(what));
+}
+
 int DirCursor::fd() {
   if (unreachable_) return -1;
   while (fd_ < 0 || openedDepth_ < levels_.size()) {
@@ -66,11 +81,11 @@ int DirCursor::fd() {
     if (next < 0) {
       const int noFollow = policy_ == LinkPolicy::NotALink ? O_NOFOLLOW : 0;
       UniqueFd opened =
-          depth == 0
-              ? cache_.pins.open(base_, noFollow)
-              : openDirectoryAt(fd_, levels_[depth - 1].c_str(), O_NOFOLLOW);
+          depth == 0 ? cache_.pins.open(base_, noFollow)
+                     : openDirectoryAt(cache_.reads.openat, fd_,
+                                       levels_[depth - 1].c_str(), O_NOFOLLOW);
       if (!opened.valid()) {
-        if (!meansAbsent(errno)) cache_.noteFailedLookup();
+        if (!meansAbsent(errno)) failed(pathAt(depth));
         unreachable_ = true;
         fd_ = -1;
         own_.reset();
@@ -99,8 +114,11 @@ std::optional<Listing> DirCursor::readFromStart() {
   if (f < 0) return std::nullopt;
   // A shared descriptor may have been read to its end by another cursor;
   // one of this cursor's own is read once, from a fresh open.
-  if (f != own_.get() && ::lseek(f, 0, SEEK_SET) != 0) return std::nullopt;
-  return readListing(f);
+  auto read = f != own_.get() && ::lseek(f, 0, SEEK_SET) != 0
+                  ? std::nullopt
+                  : readListing(cache_.reads, f);
+  if (!read) failed(path());
+  return read;
 }
 
 std::optional<DirKey> DirCursor::knownKey() const {
@@ -113,7 +131,11 @@ std::optional<DirKey> DirCursor::key() {
   if (auto known = knownKey()) return known;
   struct stat st;
   const int f = fd();
-  if (f < 0 || ::fstat(f, &st) != 0) return std::nullopt;
+  if (f < 0) return std::nullopt;
+  if (::fstat(f, &st) != 0) {
+    failed(path());
+    return std::nullopt;
+  }
   key_ = DirKey{st.st_dev, st.st_ino};
   if (levels_.empty()) {
     cache_.rememberBase(base_, *key_);
@@ -136,7 +158,15 @@ Listing* DirCursor::listing() {
 }
 
 Kind DirCursor::kindOf(DirEntry& entry) {
-  if (entry.type == DT_UNKNOWN && !statEntry(fd(), entry)) return Kind::Other;
+  if (entry.type == DT_UNKNOWN) {
+    // A directory that cannot be opened said so already.
+    const int f = fd();
+    if (f < 0) return Kind::Other;
+    if (!statEntry(cache_.reads, f, entry)) {
+      if (!meansAbsent(errno)) failed(path(entry.name));
+      return Kind::Other;
+    }
+  }
   if (entry.type == DT_REG) return Kind::Regular;
   if (entry.type == DT_DIR) return Kind::Directory;
   return Kind::Other;
@@ -152,7 +182,8 @@ std::optional<DirCursor::Match> DirCursor::find(std::string_view name,
     const int f = fd();
     if (f < 0) return std::nullopt;
     struct stat st;
-    if (::fstatat(f, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    // A failure here is settled by the listing below.
+    if (cache_.reads.fstatat(f, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         kindOfMode(st.st_mode) == wanted) {
       Match m{exact, st};
       if (wanted == Kind::Directory) m.dir = DirKey{st.st_dev, st.st_ino};
@@ -194,7 +225,10 @@ std::vector<std::string> DirCursor::allNamed(std::string_view name,
   return names;
 }
 
-bool DirCursor::unreadable() { return listing() == nullptr; }
+bool DirCursor::unreadable() {
+  listing();
+  return failed_;
+}
 
 bool DirCursor::anyNamed(std::string_view name) {
   Listing* entries = listing();

@@ -27,9 +27,10 @@ std::optional<std::vector<std::string_view>> splitLevels(
 // True for a name that can be one level of a path.
 bool isPlainName(std::string_view name);
 
-// True when a failed open said the name is not there, is not a directory
-// (or is a link), or is not to be entered: a name below it is not there
-// either, as far as anyone can tell. Any other error is no answer at all.
+// True when a failed call said the name is not there, or is a link or not a
+// directory where O_NOFOLLOW | O_DIRECTORY refuse one on purpose: a name
+// below it is not there either. Any other error (EACCES, EIO, EMFILE, ...)
+// is no answer at all.
 bool meansAbsent(int error);
 
 // A directory reached from a base directory by levels matched without regard
@@ -59,8 +60,9 @@ class DirCursor {
   // exact spelling can be looked up.
   std::vector<std::string> allNamed(std::string_view name,
                                     Kind wanted = Kind::Regular);
-  // True when the directory can be opened but not listed, or not opened at
-  // all: a name missing from it may still be there.
+  // True when the directory, or an entry of it looked at, could not be
+  // read for a reason other than not being there: a name missing from it
+  // may still be there.
   bool unreadable();
   // True when any entry of the directory bears the name in any letter case.
   // Fails closed: true when the directory cannot be read.
@@ -73,6 +75,12 @@ class DirCursor {
 
   // The levels stepped through, as stored.
   const std::vector<std::string>& storedLevels() const { return levels_; }
+  // The full path of the directory, or of name in it.
+  std::string path(std::string_view name = {}) const;
+
+  // An entry's kind, its status read where the listing left it unknown;
+  // Other when that cannot be read.
+  Kind kindOf(DirEntry& entry);
 
   // The open directory, or -1 when it cannot be opened.
   int fd();
@@ -89,8 +97,10 @@ class DirCursor {
  private:
   std::optional<DirKey> key();
   std::optional<DirKey> knownKey() const;
-  Kind kindOf(DirEntry& entry);
   std::string route(std::size_t depth) const;
+  std::string pathAt(std::size_t depth) const;
+  // Records a call that failed for a reason other than absence.
+  void failed(std::string what);
   // The listing read through fd(), from its start whoever read it before.
   std::optional<Listing> readFromStart();
 
@@ -101,6 +111,7 @@ class DirCursor {
   int fd_ = -1;                      // own_, or one the cache keeps open
   UniqueFd own_;
   bool unreachable_ = false;
+  bool failed_ = false;
   LinkPolicy policy_ = LinkPolicy::MayBeLink;
   std::optional<DirKey> key_;
   std::optional<Listing> scratch_;  // the listing while no cache is open

@@ -34,10 +34,10 @@ UniqueFd DirectoryPins::open(std::string_view path, int flags) const {
     if (sep != std::string_view::npos && path.substr(0, sep) == p.path) {
       const std::string level(path.substr(sep + 1));
       if (level.empty() || level == "." || level == "..") break;
-      return openDirectoryAt(p.fd.get(), level.c_str(), flags);
+      return openDirectoryAt(openat, p.fd.get(), level.c_str(), flags);
     }
   }
-  return openDirectoryAt(AT_FDCWD, spelled(path).c_str(), flags);
+  return openDirectoryAt(openat, AT_FDCWD, spelled(path).c_str(), flags);
 }
 
 }  // namespace quorvel::platform

@@ -21,6 +21,9 @@ class DirectoryPins {
   // pinned one, else by path. -1 when it cannot be opened.
   UniqueFd open(std::string_view path, int flags) const;
 
+  // How the directories are opened.
+  OpenatCall openat = systemOpenat;
+
  private:
   struct Pin {
     std::string path;

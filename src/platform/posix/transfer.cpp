@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,10 @@ bool linkedTogether(int dirA, const char* a, int dirB, const char* b) {
 // True when dirfd holds an entry named like name in any letter case, as the
 // card holds it now: read again from the directory, never from a kept
 // listing. Fails closed: true when the directory cannot be read.
-bool takenNow(const MoveCalls& calls, int dirfd, std::string_view name) {
+bool takenNow(const MoveCalls& calls, const ReadCalls& reads, int dirfd,
+              std::string_view name) {
   if (calls.lseek(dirfd, 0, SEEK_SET) != 0) return true;
-  const auto listing = readListing(dirfd);
+  const auto listing = readListing(reads, dirfd);
   if (!listing) return true;
   for (const DirEntry& e : *listing) {
     if (equalsIgnoringCase(e.name, name)) return true;
@@ -52,8 +54,9 @@ bool takenNow(const MoveCalls& calls, int dirfd, std::string_view name) {
 
 // One rename that never replaces anything, by the first kind of move the
 // card takes; a kind it refused once is not tried on it again.
-bool renameNoReplace(const MoveCalls& calls, RefusedMoves& refused, int fromFd,
-                     const char* from, int toFd, const char* to) {
+bool renameNoReplace(const MoveCalls& calls, const ReadCalls& reads,
+                     RefusedMoves& refused, int fromFd, const char* from,
+                     int toFd, const char* to) {
   if (!refused.noReplaceRename) {
     if (calls.renameat2(fromFd, from, toFd, to, RENAME_NOREPLACE) == 0) {
       return true;
@@ -79,8 +82,41 @@ bool renameNoReplace(const MoveCalls& calls, RefusedMoves& refused, int fromFd,
   // under the name between this look and the rename is replaced by it, as
   // by mv -n: no call of such a card closes that window, and a placeholder
   // would not either (a writer that opens without O_EXCL writes into it).
-  if (takenNow(calls, toFd, to)) return false;
+  if (takenNow(calls, reads, toFd, to)) return false;
   return calls.renameat(fromFd, from, toFd, to) == 0;
+}
+
+// Whether dirfd's directory holds name as spelled, as the card has it now:
+// listed afresh, never from a kept listing, nor by a status the kernel may
+// still hold for a name the card's driver has dropped (FUSE keeps a looked-up
+// name for a while). Empty when it cannot be read.
+std::optional<bool> holdsNow(const MoveCalls& calls, const ReadCalls& reads,
+                             int dirfd, std::string_view name) {
+  if (dirfd < 0 || calls.lseek(dirfd, 0, SEEK_SET) != 0) return std::nullopt;
+  const auto listing = readListing(reads, dirfd);
+  if (!listing) return std::nullopt;
+  for (const DirEntry& e : *listing) {
+    if (e.name == name) return true;
+  }
+  return false;
+}
+
+// What a failed move left, looked at once more: the source's directory (a
+// card's driver may have taken the file out of it before failing to put it
+// into the other: fusefat does when the backup's directory has no room
+// left), and only when the file is gone from it, the backup's.
+MoveResult afterFailedMove(const MoveCalls& calls, const ReadCalls& reads,
+                           DirCursor& from, const char* source, DirCursor& to,
+                           const std::string& name) {
+  if (holdsNow(calls, reads, from.fd(), source) != false) {
+    return MoveResult::Failed;  // still there, or no telling
+  }
+  from.noteRemoved(source);
+  if (holdsNow(calls, reads, to.fd(), name) == true) {
+    to.noteAdded(name, DT_REG);
+    return MoveResult::Moved;  // the call failed after doing its work
+  }
+  return MoveResult::Lost;
 }
 
 // A move cut short between the link and the unlink left the file itself
@@ -200,9 +236,9 @@ MoveResult moveFileNoReplace(ListingCache& cache, std::string_view fromDir,
   const int toFd = to.fd();
   const auto card = to.device();
   if (fromFd < 0 || toFd < 0 || !card) return MoveResult::Failed;
-  if (!renameNoReplace(calls, cache.refusedOn(*card), fromFd, src, toFd,
-                       name.c_str())) {
-    return MoveResult::Failed;
+  if (!renameNoReplace(calls, cache.reads, cache.refusedOn(*card), fromFd, src,
+                       toFd, name.c_str())) {
+    return afterFailedMove(calls, cache.reads, from, src, to, name);
   }
   from.noteRemoved(source.match->name);
   to.noteAdded(name, DT_REG);
@@ -213,7 +249,11 @@ CopyResult copyFileReplacing(ListingCache& cache, std::string_view fromDir,
                              std::string_view toDir, std::string_view relative,
                              const MoveCalls& calls) {
   Source source(cache, fromDir, relative);
-  if (!source.match) return CopyResult::SourceAbsent;
+  // As for a move: a directory that could not be read is no absent file.
+  if (!source.match) {
+    return source.levels && source.dir.unreadable() ? CopyResult::Failed
+                                                    : CopyResult::SourceAbsent;
+  }
   const std::string& name = source.name;
   const int fromFd = source.dir.fd();
   if (fromFd < 0) return CopyResult::Failed;

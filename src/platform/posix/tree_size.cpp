@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "platform/posix/fd.h"
 #include "platform/posix/listing.h"
 #include "platform/posix/lookup.h"
@@ -41,15 +42,22 @@ struct Frame {
 class Walk {
  public:
   Walk(ListingCache& cache, OpenatCall openat)
-      : cache_(cache), openat_(openat) {}
+      : cache_(cache), openat_(openat ? openat : cache.reads.openat) {}
 
   std::optional<std::uint64_t> run(std::string_view dir) {
     root_ = dir;
     UniqueFd root = cache_.pins.open(dir, 0);
+    if (!root.valid()) {
+      if (!meansAbsent(errno)) cache_.noteFailedLookup(root_);
+      return std::nullopt;
+    }
     // A directory removed while held open lists as empty: it cannot be read.
     struct stat st;
-    if (!root.valid() || ::fstat(root.get(), &st) != 0 || st.st_nlink == 0 ||
-        !enter(std::move(root), nullptr, dir)) {
+    if (::fstat(root.get(), &st) != 0) {
+      cache_.noteFailedLookup(root_);
+      return std::nullopt;
+    }
+    if (st.st_nlink == 0 || !enter(std::move(root), nullptr, dir) || failed_) {
       return std::nullopt;
     }
     while (!stack_.empty() && !failed_) step();
@@ -58,12 +66,35 @@ class Walk {
   }
 
  private:
+  // The full path of the directory of the frame at depth (one past the top
+  // for a directory not yet entered: name), or of name in it.
+  std::string pathTo(std::size_t depth, std::string_view name = {}) const {
+    std::string p = root_;
+    for (std::size_t i = 1; i <= depth && i < stack_.size(); ++i) {
+      p = joinPath(p, stack_[i].name);
+    }
+    return name.empty() ? p : joinPath(p, name);
+  }
+  std::string pathOf(std::string_view name) const {
+    return pathTo(stack_.size(), name);
+  }
+
+  // The walk cannot give a true size: what could not be read is named.
+  void fail(std::string what) {
+    cache_.noteFailedLookup(std::move(what));
+    failed_ = true;
+  }
+
   // Reads a directory's listing and puts it on the stack; false when it
-  // cannot be read or was walked already.
+  // was walked already, or cannot be read (which fails the walk).
   bool enter(UniqueFd fd, DirEntry* from,
              std::optional<std::string_view> base) {
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return false;
+    const std::string_view name = from ? std::string_view(from->name) : "";
+    if (::fstat(fd.get(), &st) != 0) {
+      fail(pathOf(name));
+      return false;
+    }
     const DirKey key{st.st_dev, st.st_ino};
     if (!seen_.insert(key).second) return false;
     Frame frame{.fd = std::move(fd),
@@ -71,8 +102,11 @@ class Walk {
                 .name = from ? from->name : std::string(),
                 .kept = cache_.find(key)};
     if (!frame.kept) {
-      auto read = readListing(frame.fd.get());
-      if (!read) return false;
+      auto read = readListing(cache_.reads, frame.fd.get());
+      if (!read) {
+        fail(pathOf(name));
+        return false;
+      }
       if (cache_.isOpen()) {
         frame.kept = cache_.keep(key, std::move(*read));
       } else {
@@ -139,6 +173,7 @@ class Walk {
                            : openDirectory(stack_[i - 1].fd.get(),
                                            stack_[i].name.c_str());
       if (!is(fd, stack_[i].key)) {
+        if (!fd.valid() && !meansAbsent(errno)) fail(pathTo(i));
         for (std::size_t j = i; j <= top; ++j) {
           stack_[j].next = stack_[j].entries().size();
         }
@@ -165,8 +200,16 @@ class Walk {
     DirEntry& e = entries[top.next++];
     const int dirfd = top.fd.get();
     if (e.type == DT_UNKNOWN || e.type == DT_REG) {
-      const auto st = statEntry(dirfd, e);
-      if (!st) return;
+      const auto st = statEntry(cache_.reads, dirfd, e);
+      if (!st) {
+        // Gone since the listing: a later lookup looks again.
+        if (meansAbsent(errno)) {
+          e.type = DT_UNKNOWN;
+        } else {
+          fail(pathOf(e.name));
+        }
+        return;
+      }
       if (S_ISREG(st->st_mode)) add(std::uint64_t(st->st_size));
     }
     if (e.type != DT_DIR) return;
@@ -175,9 +218,9 @@ class Walk {
       enter(std::move(child), &e, std::nullopt);
     } else if (!meansAbsent(errno)) {
       // A subdirectory that could not be opened for any other reason (no
-      // descriptors, memory or answer from the card left) makes the whole
-      // walk fail: the size would be wrong without a word.
-      failed_ = true;
+      // permission, descriptors, memory or answer from the card left) makes
+      // the whole walk fail: the size would be wrong without a word.
+      fail(pathOf(e.name));
     }
   }
 

@@ -11,11 +11,14 @@
 
 namespace quorvel::platform {
 
-// Sums st_size of the regular files under dir, never following a link and
-// skipping subdirectories that cannot be read. While the cache is open it
-// keeps every listing it reads, and uses one kept already.
+// Sums st_size of the regular files under dir, never following a link.
+// Empty when a directory or file of the tree cannot be read for a reason
+// other than not being there (the cache names the first); a size that
+// leaves something out is never given. While the cache is open it keeps
+// every listing it reads, and uses one kept already. Subdirectories are
+// opened through openat, by default the cache's own.
 std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
                                          ListingCache& cache,
-                                         OpenatCall openat = systemOpenat);
+                                         OpenatCall openat = nullptr);
 
 }  // namespace quorvel::platform
