@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "support/install_fixture.h"
 #include "support/survey_harness.h"
 #include "ui/choices.h"
@@ -75,7 +76,8 @@ TEST_F(MeasuredTips, EachEnabledChoiceSaysWhatTickingItFrees) {
     const char* control;
     std::string tip;
   } shown[] = {
-      {"Check1(0)", "勾选可释放约1.50M"},
+      // Its transit row comes along by the sync rule.
+      {"Check1(0)", "勾选可释放约1.75M"},
       {"Check1(1)", ""},  // disabled: no map file to offer
       {"Check1(2)", ""},
       {"Check4(0)", "勾选可释放约0.25M"},
@@ -94,6 +96,11 @@ TEST_F(MeasuredTips, EachEnabledChoiceSaysWhatTickingItFrees) {
       {"Command1", designed("Command1")},
   };
   for (const auto& s : shown) EXPECT_EQ(tip(s.control), s.tip) << s.control;
+
+  // Without the sync box a map row brings nothing along.
+  form.Check16.click();
+  EXPECT_EQ(tip("Check1(0)"), "勾选可释放约1.50M");
+  form.Check16.click();
 
   // The edition decides the camera file, and whether the danger-road and
   // small-road boxes are offered at all.
@@ -168,11 +175,80 @@ TEST_F(MeasuredTips, TheRunButtonFollowsEveryTickTheRulesMake) {
   expectDesignedTips();
 }
 
-TEST(MeasuredFiles, AFileNamedTwiceCountsOnce) {
+// An earlier run's backup holds some of the names, in other letter cases
+// and once as a directory: the move refuses each, so no figure counts them,
+// and a ticked choice says how many of its files stay.
+TEST(MeasuredTipsWithABackup, NamesTheBackupHoldsAreNotCounted) {
+  testing::InstallFixture card{kCard};
+  testing::build(
+      card.backupPath(),
+      {file("poi_data/poi01.cld"), file("PT_DATA/PT130100.CLD"),
+       file("naviimg01.cld"), dir("tatotblx.pak"), file("camera.cld")});
+  testing::Surveyed program;
+  program.start();
+  program.survey(card.mapDir());
+  ui::Form1& form = program.form();
+  ASSERT_TRUE(form.Command2.enabled());
+  const auto measured = [&](const std::string& name) {
+    const std::string t = form.find(name)->tooltip();
+    const std::string& d = designed(name);
+    return d.empty() ? t : t.substr(d.size() + 1);
+  };
+  const std::string stay = "在备份目录中已有同名文件，将留在原处";
+
+  const struct {
+    const char* control;
+    std::string before;  // unticked
+    std::string after;   // once all of them are ticked
+  } shown[] = {
+      // POI01 stays; its RDCRS file and, by the sync rule, its transit file
+      // move.
+      {"Check1(0)", "勾选可释放约0.75M",
+       "勾选可释放约0.50M\n其中1个文件" + stay},
+      // One of 河北's two cities is in the backup already.
+      {"Check4(4)", "勾选可释放约1.00M",
+       "勾选可释放约1.00M\n其中1个文件" + stay},
+      {"Check2(0)", "勾选可释放约0.00M",
+       "勾选可释放约0.00M\n其中1个文件" + stay},
+      {"Check3", "勾选可释放约0.00M", "勾选可释放约0.00M\n其中1个文件" + stay},
+      {"Check6", "勾选可释放约0.00M", "勾选可释放约0.00M\n其中1个文件" + stay},
+      {"Check9", "勾选可释放约3.00M", "勾选可释放约3.00M"},
+  };
+  for (const auto& s : shown) {
+    EXPECT_EQ(measured(s.control), s.before) << s.control;
+  }
+  for (const auto& s : shown) {
+    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(form.find(s.control));
+    ASSERT_NE(box, nullptr) << s.control;
+    box->click();
+  }
+  for (const auto& s : shown) {
+    EXPECT_EQ(measured(s.control), s.after) << s.control;
+  }
+  EXPECT_EQ(measured("Check4(0)"), "勾选可释放约0.25M");
+  EXPECT_EQ(measured("Command2"), "按当前勾选约可释放4.75M");
+
+  // The run leaves exactly those files, and says so.
+  form.Command2.click();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  const std::string sep(1, platform::kSeparator);
+  EXPECT_TRUE(program.desktop.messages[0].text.ends_with(
+      "以下文件未能移到备份目录，仍在原处：\nPOI_DATA" + sep +
+      "POI01.cld\nNAVIIMG01.CLD\ntatotblx.pak\ncamera.cld\nPT_DATA" + sep +
+      "pt130100.cld"))
+      << program.desktop.messages[0].text;
+}
+
+TEST(MeasuredFiles, AFileNamedTwiceCountsOnceAndOneThatStaysNever) {
   const ui::MeasuredFiles measured = {
-      {"POI_DATA/POI01.cld", 1}, {"poi_data/poi01.CLD", 1}, {"camera.cld", 2}};
+      {"POI_DATA/POI01.cld", {1}},
+      {"poi_data/poi01.CLD", {1}},
+      {"camera.cld", {2}},
+      {"NAVIIMG01.CLD", {4, ui::Stays::NameTaken}},
+      {"PT_DATA/pt010000.cld", {8, ui::Stays::OtherVolume}}};
   EXPECT_EQ(ui::bytesOf({"POI_DATA/POI01.cld", "camera.cld",
-                         "poi_data/poi01.CLD", "camera.cld", "missing.cld"},
+                         "poi_data/poi01.CLD", "camera.cld", "missing.cld",
+                         "NAVIIMG01.CLD", "PT_DATA/pt010000.cld"},
                         measured),
             3u);
 }

@@ -51,6 +51,10 @@ class ObservedFileSystem : public platform::FileSystem {
       std::string_view dir) override;
   std::optional<bool> liesWithin(
       std::string_view dir, const platform::DirectoryId& ancestor) override;
+  platform::DirectoryLook lookInto(std::string_view dir,
+                                   std::string_view relative) override;
+  std::optional<std::uint64_t> volumeOf(std::string_view dir,
+                                        std::string_view relative) override;
   void openListingCache() override;
   void closeListingCache() override;
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <string>
@@ -214,6 +215,56 @@ class PosixFileSystem : public FileSystem {
       id = above;
     }
     return std::nullopt;
+  }
+
+  DirectoryLook lookInto(std::string_view dir,
+                         std::string_view relative) override {
+    using State = DirectoryLook::State;
+    const auto unreadable = [this] {
+      cache_.noteFailedLookup();
+      return DirectoryLook{.state = State::Unreadable};
+    };
+    // Only "not there" is absence; a link or a file there is no directory a
+    // move goes into.
+    if (!cache_.pins.open(dir, O_NOFOLLOW).valid()) {
+      if (errno == ENOENT) return {};
+      if (errno == ELOOP || errno == ENOTDIR) return {.state = State::Refused};
+      return unreadable();
+    }
+    const std::optional<std::vector<std::string_view>> levels =
+        relative.empty() ? std::vector<std::string_view>{}
+                         : splitLevels(relative);
+    if (!levels) return {.state = State::Refused};
+    DirCursor cursor(cache_, dir, LinkPolicy::NotALink);
+    for (const std::string_view level : *levels) {
+      if (!cursor.listing()) return unreadable();
+      if (!cursor.descend(level)) {
+        return {.state =
+                    cursor.anyNamed(level) ? State::Refused : State::Absent};
+      }
+    }
+    Listing* entries = cursor.listing();
+    const auto device = cursor.device();
+    if (!entries || !device) return unreadable();
+    DirectoryLook look{.state = State::Listed,
+                       .volume = std::uint64_t(*device)};
+    for (const DirEntry& e : *entries) look.names.push_back(e.name);
+    return look;
+  }
+
+  std::optional<std::uint64_t> volumeOf(std::string_view dir,
+                                        std::string_view relative) override {
+    DirCursor cursor(cache_, dir);
+    if (!relative.empty()) {
+      const auto levels = splitLevels(relative);
+      if (!levels) return std::nullopt;
+      for (const std::string_view level : *levels) {
+        if (!cursor.descend(level)) return std::nullopt;
+      }
+    }
+    const auto device = cursor.device();
+    if (!device) return std::nullopt;
+    return std::uint64_t(*device);
   }
 
   bool lookupFailed() override { return cache_.lookupFailed(); }
