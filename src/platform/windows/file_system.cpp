@@ -159,7 +159,7 @@ class WindowsFileSystem : public FileSystem {
     if (a == INVALID_FILE_ATTRIBUTES) {
       return {.state = notThere() ? State::Absent : State::Unreadable};
     }
-    if (!isDirectory(a)) return {.state = State::Refused};
+    if (!isPlainDirectory(a)) return {.state = State::Refused};
     DirectoryLook look{.state = State::Listed};
     const bool listed =
         forEachEntry(below(path, L"*"), [&](const WIN32_FIND_DATAW& entry) {
