@@ -224,18 +224,19 @@ class PosixFileSystem : public FileSystem {
       cache_.noteFailedLookup();
       return DirectoryLook{.state = State::Unreadable};
     };
-    // Only "not there" is absence; a link or a file there is no directory a
-    // move goes into.
-    if (!cache_.pins.open(dir, O_NOFOLLOW).valid()) {
-      if (errno == ENOENT) return {};
-      if (errno == ELOOP || errno == ENOTDIR) return {.state = State::Refused};
-      return unreadable();
-    }
     const std::optional<std::vector<std::string_view>> levels =
         relative.empty() ? std::vector<std::string_view>{}
                          : splitLevels(relative);
     if (!levels) return {.state = State::Refused};
     DirCursor cursor(cache_, dir, LinkPolicy::NotALink);
+    if (cursor.fd() < 0) {
+      // Asked again for why: only "not there" is absence, and a link or a
+      // file there is no directory a move goes into.
+      if (cache_.pins.open(dir, O_NOFOLLOW).valid()) return unreadable();
+      if (errno == ENOENT) return {};
+      if (errno == ELOOP || errno == ENOTDIR) return {.state = State::Refused};
+      return unreadable();
+    }
     for (const std::string_view level : *levels) {
       if (!cursor.listing()) return unreadable();
       if (!cursor.descend(level)) {
