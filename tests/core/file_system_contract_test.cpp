@@ -323,22 +323,17 @@ TEST_F(FileSystemContract, FileSizeIsOfTheFileAMoveTakesAsTheWalkReadIt) {
 // move enters (a file, a link).
 TEST_F(FileSystemContract, LooksIntoABackupAsAMoveIntoItWould) {
   using State = platform::DirectoryLook::State;
-  const std::vector<Entry> dirLink = {symlink("backup/linked", "poi_data")};
-  CaseSkips skips;
-  const bool withDirLink = !skips.skip("a link to a directory", dirLink);
   TempDir root;
-  std::vector<Entry> entries = {file("backup/naviimg01.cld"),
-                                file("backup/poi_data/POI01.CLD"),
-                                file("backup/PT_DATA"), file("file")};
-  if (withDirLink) entries.push_back(dirLink[0]);
-  testing::build(root.path(), entries);
+  testing::build(root.path(),
+                 {file("backup/naviimg01.cld"),
+                  file("backup/poi_data/POI01.CLD"), file("backup/PT_DATA"),
+                  symlink("backup/linked", "poi_data"), file("file")});
   const std::string backup = utf8(root.path() / "backup");
   const auto volume = fs_->directoryId(backup);
   ASSERT_TRUE(volume);
 
-  std::vector<std::string> top = {"PT_DATA", "naviimg01.cld", "poi_data"};
-  if (withDirLink) top.push_back("linked");
-  std::sort(top.begin(), top.end());
+  const std::vector<std::string> top = {"PT_DATA", "linked", "naviimg01.cld",
+                                        "poi_data"};
   const struct {
     std::string dir;
     const char* relative;
@@ -349,7 +344,7 @@ TEST_F(FileSystemContract, LooksIntoABackupAsAMoveIntoItWould) {
       {backup, "POI_DATA", State::Listed, {"POI01.CLD"}},
       {backup, "PT_DATA", State::Refused, {}},
       {backup, "NaviParamsFile", State::Absent, {}},
-      {backup, "linked", withDirLink ? State::Refused : State::Absent, {}},
+      {backup, "linked", State::Refused, {}},
       {utf8(root.path() / "missing"), "", State::Absent, {}},
       {utf8(root.path() / "missing"), "POI_DATA", State::Absent, {}},
       {utf8(root.path() / "file"), "", State::Refused, {}},
@@ -368,7 +363,6 @@ TEST_F(FileSystemContract, LooksIntoABackupAsAMoveIntoItWould) {
   EXPECT_EQ(fs_->volumeOf(root.str(), ""), volume->volume);
   EXPECT_EQ(fs_->volumeOf(backup, "POI_DATA"), volume->volume);
   EXPECT_EQ(fs_->volumeOf(backup, "missing"), std::nullopt);
-  if (!skips.empty()) GTEST_SKIP() << skips.why();
 }
 
 TEST_F(FileSystemContract, CopyReplacesAnEarlierCopyUnderItsOwnSpelling) {
