@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/install_layout.h"
 #include "platform/path.h"
 #include "support/install_fixture.h"
 #include "support/survey_harness.h"
@@ -237,6 +238,34 @@ TEST(MeasuredTipsWithABackup, NamesTheBackupHoldsAreNotCounted) {
       "POI01.cld\nNAVIIMG01.CLD\ntatotblx.pak\ncamera.cld\nPT_DATA" + sep +
       "pt130100.cld"))
       << program.desktop.messages[0].text;
+}
+
+// A backup directory that is a link is no directory a move enters: nothing
+// is counted, and every ticked choice says its files stay.
+TEST(MeasuredTipsWithABackup, ABackupThatIsALinkKeepsEveryFile) {
+  testing::TempDir elsewhere;
+  testing::build(elsewhere.path(), {dir("POI_DATA"), dir("PT_DATA")});
+  testing::InstallFixture card{kCard};
+  testing::build(testing::u8path(card.parent()),
+                 {testing::symlink(std::string(catalogue::kBackupDirName),
+                                   elsewhere.str())});
+  testing::Surveyed program;
+  program.start();
+  program.survey(card.mapDir());
+  ui::Form1& form = program.form();
+  ASSERT_TRUE(form.Command2.enabled());
+  form.Check1[0].click();
+  form.Check2[0].click();
+  const std::string stay = "无法移入备份目录，将留在原处";
+  EXPECT_EQ(form.Check1[0].tooltip(), "勾选可释放约0.00M\n其中2个文件" + stay);
+  EXPECT_EQ(form.Check4[0].tooltip(), "勾选可释放约0.00M\n其中1个文件" + stay);
+  EXPECT_EQ(form.Check2[0].tooltip(), "勾选可释放约0.00M\n其中1个文件" + stay);
+  EXPECT_EQ(form.Command2.tooltip(),
+            designed("Command2") + "\n按当前勾选约可释放0.00M");
+
+  form.Command2.click();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_TRUE(testing::listFiles(elsewhere.path()).empty());
 }
 
 TEST(MeasuredFiles, AFileNamedTwiceCountsOnceAndOneThatStaysNever) {
