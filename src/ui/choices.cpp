@@ -77,20 +77,6 @@ std::vector<std::string> filesChoicesMayMove(Form1& form) {
   return files;
 }
 
-std::uint64_t bytesOf(const std::vector<std::string>& names,
-                      const MeasuredFiles& measured) {
-  std::set<std::string> counted;
-  std::uint64_t bytes = 0;
-  for (const std::string& name : names) {
-    const auto it = measured.find(name);
-    if (it != measured.end() && it->second.stays == Stays::No &&
-        counted.insert(folded(name)).second) {
-      bytes += it->second.bytes;
-    }
-  }
-  return bytes;
-}
-
 std::vector<const CheckBox*> tickedAlongWith(const Form1& form,
                                              const CheckBox& box) {
   if (!form.Check16.ticked()) return {};

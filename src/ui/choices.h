@@ -41,12 +41,6 @@ std::vector<Choice> movingChoices(Form1& form);
 // Every file some choice may move, whichever edition is shown.
 std::vector<std::string> filesChoicesMayMove(Form1& form);
 
-// The bytes a run moves of the files named, each file once however often it
-// is named (names compare as the card does, without regard to case); a file
-// not measured, or one the run leaves where it is, counts nothing.
-std::uint64_t bytesOf(const std::vector<std::string>& names,
-                      const MeasuredFiles& measured);
-
 // The boxes the selection rules tick along with box when it is ticked now:
 // a province's transit row with its map row while the sync box is ticked.
 std::vector<const CheckBox*> tickedAlongWith(const Form1& form,
@@ -60,7 +54,9 @@ struct Staying {
 
 // What a run started now moves, choice by choice, for the ticks and the
 // edition of the moment (ticked boxes count enabled or not: the run reads
-// only ticks), as a survey measured the card.
+// only ticks), as a survey measured the card: each file once however many
+// choices name it (names compare as the card does, without regard to case),
+// and none that is not there or that the run leaves where it is.
 class RunPreview {
  public:
   RunPreview(Form1& form, const MeasuredFiles& measured);

@@ -268,18 +268,33 @@ TEST(MeasuredTipsWithABackup, ABackupThatIsALinkKeepsEveryFile) {
   EXPECT_TRUE(testing::listFiles(elsewhere.path()).empty());
 }
 
-TEST(MeasuredFiles, AFileNamedTwiceCountsOnceAndOneThatStaysNever) {
-  const ui::MeasuredFiles measured = {
-      {"POI_DATA/POI01.cld", {1}},
-      {"poi_data/poi01.CLD", {1}},
-      {"camera.cld", {2}},
-      {"NAVIIMG01.CLD", {4, ui::Stays::NameTaken}},
-      {"PT_DATA/pt010000.cld", {8, ui::Stays::OtherVolume}}};
-  EXPECT_EQ(ui::bytesOf({"POI_DATA/POI01.cld", "camera.cld",
-                         "poi_data/poi01.CLD", "camera.cld", "missing.cld",
-                         "NAVIIMG01.CLD", "PT_DATA/pt010000.cld"},
-                        measured),
-            3u);
+// Whatever keeps a file where it is, no figure counts it, and a ticked
+// choice says how many of its files stay and why.
+TEST_F(MeasuredTips, ATickedChoiceSaysWhyItsFilesStay) {
+  const struct {
+    ui::Stays why;
+    const char* line;
+  } reasons[] = {
+      {ui::Stays::NameTaken, "其中2个文件在备份目录中已有同名文件，将留在原处"},
+      {ui::Stays::OtherVolume, "其中2个文件与备份目录不在同一分区，将留在原处"},
+      {ui::Stays::Unmovable, "其中2个文件无法移入备份目录，将留在原处"},
+  };
+  const std::vector<std::string> poi = ui::provinceMapFiles("01");
+  for (const auto& r : reasons) {
+    SCOPED_TRACE(r.line);
+    form.Check1[0].setValue(0);
+    form.Check4[0].setValue(0);
+    form.setMeasuredFiles(
+        ui::MeasuredFiles{{poi[0], {kMiB, r.why}},
+                          {poi[1], {2 * kMiB, r.why}},
+                          {ui::transitCityFile("pt010000"), {kMiB / 4}}});
+    EXPECT_EQ(tip("Check1(0)"), "勾选可释放约0.25M");
+    form.Check1[0].click();
+    EXPECT_EQ(tip("Check1(0)"), std::string("勾选可释放约0.00M\n") + r.line);
+    EXPECT_EQ(tip("Check4(0)"), "勾选可释放约0.25M");
+    EXPECT_EQ(tip("Command2"),
+              designed("Command2") + "\n按当前勾选约可释放0.25M");
+  }
 }
 
 }  // namespace
