@@ -179,6 +179,12 @@ class FileSystem {
   virtual DirectoryLook lookInto(std::string_view dir,
                                  std::string_view relative) = 0;
 
+  // True when fromDir/relative and the file of its name in toDir are one
+  // file linked in both places (a move cut short between its link and its
+  // unlink): a move then only takes the first link away, and succeeds.
+  virtual bool linkedInBoth(std::string_view fromDir, std::string_view toDir,
+                            std::string_view relative) = 0;
+
   // The volume (as DirectoryId::volume) the directory dir/relative lies on,
   // relative naming a directory below dir (empty: dir itself) found as the
   // lookups find it; empty when it cannot be reached. While a listing cache

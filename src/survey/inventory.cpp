@@ -113,7 +113,11 @@ class BackupAhead {
     if (to.look.state == State::Refused || to.look.state == State::Unreadable) {
       return ui::Stays::Unmovable;
     }
-    if (holds(to.look, name)) return ui::Stays::NameTaken;
+    if (holds(to.look, name)) {
+      // A move cut short left it in both places: the next one finishes it.
+      return fs_.linkedInBoth(mapDir_, dir_, relative) ? ui::Stays::No
+                                                       : ui::Stays::NameTaken;
+    }
     const auto from = sourceVolume(level);
     if (!from || !to.volumeKnown) return ui::Stays::Unmovable;
     return *from == to.look.volume ? ui::Stays::No : ui::Stays::OtherVolume;

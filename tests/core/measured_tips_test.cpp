@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace quorvel {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::dated;
 using testing::dir;
 using testing::Entry;
@@ -238,6 +240,40 @@ TEST(MeasuredTipsWithABackup, NamesTheBackupHoldsAreNotCounted) {
       "POI01.cld\nNAVIIMG01.CLD\ntatotblx.pak\ncamera.cld\nPT_DATA" + sep +
       "pt130100.cld"))
       << program.desktop.messages[0].text;
+}
+
+// A move cut short between its link and its unlink leaves the file linked
+// in both places. On POSIX the next move finishes it, so it is counted; a
+// move on Windows is one rename, which never does, so it stays.
+TEST(MeasuredTipsWithABackup, AFileLinkedInBothPlacesCountsAsTheRunTreatsIt) {
+  testing::InstallFixture card{kCard};
+  testing::build(card.backupPath(), {dir("POI_DATA")});
+  std::error_code ec;
+  fs::create_hard_link(card.mapPath() / "POI_DATA/POI01.CLD",
+                       card.backupPath() / "POI_DATA/POI01.cld", ec);
+  if (ec) GTEST_SKIP() << "no hard link here: " << ec.message();
+  testing::Surveyed program;
+  program.start();
+  program.survey(card.mapDir());
+  ui::Form1& form = program.form();
+  ASSERT_TRUE(form.Command2.enabled());
+#ifdef _WIN32
+  const bool finished = false;
+#else
+  const bool finished = true;
+#endif
+  EXPECT_EQ(form.Check1[0].tooltip(),
+            finished ? "勾选可释放约1.75M" : "勾选可释放约0.75M");
+  form.Check1[0].click();
+  EXPECT_EQ(form.Check1[0].tooltip(),
+            finished ? "勾选可释放约1.50M"
+                     : "勾选可释放约0.50M\n其中1个文件在备份目录中已有同名"
+                       "文件，将留在原处");
+
+  form.Command2.click();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_EQ(fs::exists(card.mapPath() / "POI_DATA/POI01.CLD"), !finished);
+  EXPECT_TRUE(fs::exists(card.backupPath() / "POI_DATA/POI01.cld"));
 }
 
 // A backup directory that is a link is no directory a move enters: nothing

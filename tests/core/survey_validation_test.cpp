@@ -206,6 +206,10 @@ class InterferingFileSystem : public platform::FileSystem {
                                    std::string_view r) override {
     return real_->lookInto(d, r);
   }
+  bool linkedInBoth(std::string_view f, std::string_view t,
+                    std::string_view r) override {
+    return real_->linkedInBoth(f, t, r);
+  }
   std::optional<std::uint64_t> volumeOf(std::string_view d,
                                         std::string_view r) override {
     return real_->volumeOf(d, r);

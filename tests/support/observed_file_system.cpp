@@ -115,6 +115,13 @@ platform::DirectoryLook ObservedFileSystem::lookInto(
   return real_.lookInto(dir, relative);
 }
 
+bool ObservedFileSystem::linkedInBoth(std::string_view fromDir,
+                                      std::string_view toDir,
+                                      std::string_view relative) {
+  tell("linkedInBoth", relative);
+  return real_.linkedInBoth(fromDir, toDir, relative);
+}
+
 std::optional<std::uint64_t> ObservedFileSystem::volumeOf(
     std::string_view dir, std::string_view relative) {
   tell("volumeOf", relative);

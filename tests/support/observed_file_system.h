@@ -53,6 +53,8 @@ class ObservedFileSystem : public platform::FileSystem {
       std::string_view dir, const platform::DirectoryId& ancestor) override;
   platform::DirectoryLook lookInto(std::string_view dir,
                                    std::string_view relative) override;
+  bool linkedInBoth(std::string_view fromDir, std::string_view toDir,
+                    std::string_view relative) override;
   std::optional<std::uint64_t> volumeOf(std::string_view dir,
                                         std::string_view relative) override;
   void openListingCache() override;

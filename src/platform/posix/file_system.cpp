@@ -253,6 +253,27 @@ class PosixFileSystem : public FileSystem {
     return look;
   }
 
+  bool linkedInBoth(std::string_view fromDir, std::string_view toDir,
+                    std::string_view relative) override {
+    const auto levels = splitLevels(relative);
+    if (!levels) return false;
+    DirCursor from(cache_, fromDir);
+    const auto source = platform::findRegular(from, *levels);
+    DirCursor to(cache_, toDir, LinkPolicy::NotALink);
+    if (!source || !to.descendAllButLast(*levels)) return false;
+    // The file a move would find there, as the move finds it.
+    const auto there = to.find(levels->back(), Kind::Regular);
+    struct stat a;
+    struct stat b;
+    return there && from.fd() >= 0 && to.fd() >= 0 &&
+           ::fstatat(from.fd(), source->name.c_str(), &a,
+                     AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(to.fd(), there->name.c_str(), &b, AT_SYMLINK_NOFOLLOW) ==
+               0 &&
+           S_ISREG(a.st_mode) && a.st_nlink > 1 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+  }
+
   std::optional<std::uint64_t> volumeOf(std::string_view dir,
                                         std::string_view relative) override {
     DirCursor cursor(cache_, dir);

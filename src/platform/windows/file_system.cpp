@@ -173,6 +173,13 @@ class WindowsFileSystem : public FileSystem {
     return look;
   }
 
+  // A move here is one rename: it never leaves a file linked in both
+  // places, and never finishes one that is.
+  bool linkedInBoth(std::string_view, std::string_view,
+                    std::string_view) override {
+    return false;
+  }
+
   std::optional<std::uint64_t> volumeOf(std::string_view dir,
                                         std::string_view relative) override {
     const auto id = windowsDirectoryId(
