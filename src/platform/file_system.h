@@ -42,6 +42,20 @@ struct DirectoryId {
 
 enum class CopyResult { Copied, SourceAbsent, Failed };
 
+// What a directory a run moves into holds before the run, so a preview can
+// leave out what the move would refuse.
+struct DirectoryLook {
+  enum class State {
+    Absent,      // not there: the run makes it, and every name in it is free
+    Listed,      // names holds every entry, as stored
+    Refused,     // there, but no directory a move enters (a link, a file)
+    Unreadable,  // could not be looked into: a failed lookup
+  };
+  State state = State::Absent;
+  std::vector<std::string> names{};
+  std::uint64_t volume = 0;  // when listed, as DirectoryId::volume
+};
+
 // A directory kept open from one click to a later one. While it is held the
 // system keeps its identity: FAT and exFAT store no inode numbers, so a
 // directory the kernel forgets comes back under a new one, but never while
@@ -173,6 +187,26 @@ class FileSystem {
   // told: dir cannot be opened or the directories above it cannot be named.
   virtual std::optional<bool> liesWithin(std::string_view dir,
                                          const DirectoryId& ancestor) = 0;
+
+  // The directory dir/relative (relative empty: dir itself, not a link;
+  // levels below it matched as a move matches them, never through a link),
+  // looked into as a move into it would find it. While a listing cache is
+  // open each directory is listed once.
+  virtual DirectoryLook lookInto(std::string_view dir,
+                                 std::string_view relative) = 0;
+
+  // True when fromDir/relative and the file of its name in toDir are one
+  // file linked in both places (a move cut short between its link and its
+  // unlink): a move then only takes the first link away, and succeeds.
+  virtual bool linkedInBoth(std::string_view fromDir, std::string_view toDir,
+                            std::string_view relative) = 0;
+
+  // The volume (as DirectoryId::volume) the directory dir/relative lies on,
+  // relative naming a directory below dir (empty: dir itself) found as the
+  // lookups find it; empty when it cannot be reached. While a listing cache
+  // is open, a directory the size walk entered costs no system call.
+  virtual std::optional<std::uint64_t> volumeOf(std::string_view dir,
+                                                std::string_view relative) = 0;
 
   // True when a lookup, listing or status read (the size walk's too) since
   // the listing cache was opened could not be made for a reason other than

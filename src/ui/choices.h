@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,17 +41,52 @@ std::vector<Choice> movingChoices(Form1& form);
 // Every file some choice may move, whichever edition is shown.
 std::vector<std::string> filesChoicesMayMove(Form1& form);
 
-// The bytes of the files named, each file once however often it is named
-// (names compare as the card does, without regard to case); a file not
-// measured counts nothing.
-std::uint64_t bytesOf(const std::vector<std::string>& names,
-                      const MeasuredFiles& measured);
+// The boxes the selection rules tick along with box when it is ticked now:
+// a province's transit row with its map row while the sync box is ticked.
+std::vector<const CheckBox*> tickedAlongWith(const Form1& form,
+                                             const CheckBox& box);
 
-// What ticking the choice alone frees, and what the current ticks free
-// (ticked boxes count enabled or not: the run reads only ticks); empty
-// before a survey has measured the files.
-std::optional<std::uint64_t> bytesFreedBy(const Form1& form,
-                                          const Choice& choice);
+// How many of a choice's files a run leaves where they are, for one reason.
+struct Staying {
+  Stays why = Stays::No;
+  std::size_t files = 0;
+};
+
+// What a run started now moves, choice by choice, for the ticks and the
+// edition of the moment (ticked boxes count enabled or not: the run reads
+// only ticks), as a survey measured the card: each file once however many
+// choices name it (names compare as the card does, without regard to case),
+// and none that is not there or that the run leaves where it is.
+class RunPreview {
+ public:
+  RunPreview(Form1& form, const MeasuredFiles& measured);
+
+  // movingChoices at the moment the preview was made.
+  const std::vector<Choice>& choices() const { return choices_; }
+  // What the current ticks move.
+  std::uint64_t freedByTicks() const;
+  // What ticking choice i adds to what the run moves, its companions by
+  // the rules included: the run's figure after the tick less before. For a
+  // ticked choice, what its tick adds to the other ticks.
+  std::uint64_t freedBy(std::size_t i) const;
+  // The files of choice i a run leaves where they are, by reason, in the
+  // order of Stays; reasons with no file are left out.
+  std::vector<Staying> staying(std::size_t i) const;
+
+ private:
+  std::uint64_t moved(const std::vector<bool>& ticked) const;
+
+  std::vector<Choice> choices_;
+  std::vector<bool> ticked_;
+  std::vector<std::vector<std::size_t>> along_;  // choices ticked along
+  std::vector<std::vector<std::size_t>> moves_;  // files a run moves
+  std::vector<std::vector<Stays>> stays_;        // each file left, once
+  std::vector<std::uint64_t> bytes_;             // by file
+};
+
+// What ticking the choice adds (RunPreview::freedBy), and what the current
+// ticks free; empty before a survey has measured the files.
+std::optional<std::uint64_t> bytesFreedBy(Form1& form, const Choice& choice);
 std::optional<std::uint64_t> bytesFreedByTicks(Form1& form);
 
 }  // namespace quorvel::ui

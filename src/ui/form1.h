@@ -23,9 +23,23 @@ namespace quorvel::ui {
 // The program's name: the title of every message it shows.
 inline constexpr std::string_view kProgramName = QUORVEL_PROGRAM_NAME;
 
-// The bytes of each file a choice may move, by the name the run spells it
-// with, as a survey measured them.
-using MeasuredFiles = std::map<std::string, std::uint64_t>;
+// Why a run started now leaves a file a choice names where it is.
+enum class Stays {
+  No,
+  NameTaken,    // the backup holds its name, in some letter case
+  OtherVolume,  // it lies on another file system than the backup
+  Unmovable,    // the backup's directory for it is no directory a move enters
+};
+
+// What a survey measured of a file a choice may move.
+struct MeasuredFile {
+  std::uint64_t bytes = 0;
+  Stays stays = Stays::No;
+};
+
+// Each file a choice may move that is there, by the name the run spells it
+// with, as a survey measured it.
+using MeasuredFiles = std::map<std::string, MeasuredFile>;
 
 // The main window's model: every control under its own name, the window's
 // outer height, and the window's own routines (start-up and reset, the row

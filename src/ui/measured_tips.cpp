@@ -42,6 +42,23 @@ std::string tickedLine(std::uint64_t bytes) {
   return "按当前勾选约可释放" + mapSizeText(bytes);
 }
 
+std::string stayingLine(Staying staying) {
+  std::string line = "其中" + std::to_string(staying.files) + "个文件";
+  switch (staying.why) {
+    case Stays::NameTaken:
+      line += "在备份目录中已有同名文件";
+      break;
+    case Stays::OtherVolume:
+      line += "与备份目录不在同一分区";
+      break;
+    case Stays::Unmovable:
+    case Stays::No:
+      line += "无法移入备份目录";
+      break;
+  }
+  return line + "，将留在原处";
+}
+
 void Form1::setMeasuredFiles(std::optional<MeasuredFiles> files) {
   measuredFiles_ = std::move(files);
   showMeasuredTips();
@@ -51,14 +68,28 @@ void Form1::showMeasuredTips() {
   // Nothing measured and nothing shown: every tooltip is as designed.
   if (!measuredFiles_ && !measuredTipsShown_) return;
   measuredTipsShown_ = measuredFiles_.has_value();
-  for (const Choice& choice : movingChoices(*this)) {
-    const auto bytes = bytesFreedBy(*this, choice);
-    tipWith(*choice.box,
-            bytes && choice.box->enabled() ? freedLine(*bytes) : "");
+  if (!measuredFiles_) {
+    for (const Choice& choice : movingChoices(*this)) tipWith(*choice.box, "");
+    tipWith(Check7, "");
+    tipWith(Command2, "");
+    return;
   }
-  tipWith(Check7, measuredFiles_ ? kCopiesLine : "");
-  const auto ticked = bytesFreedByTicks(*this);
-  tipWith(Command2, ticked ? tickedLine(*ticked) : "");
+  const RunPreview preview(*this, *measuredFiles_);
+  for (std::size_t i = 0; i < preview.choices().size(); ++i) {
+    CheckBox& box = *preview.choices()[i].box;
+    std::string lines;
+    if (box.enabled()) {
+      lines = freedLine(preview.freedBy(i));
+      if (box.ticked()) {
+        for (const Staying& staying : preview.staying(i)) {
+          lines += '\n' + stayingLine(staying);
+        }
+      }
+    }
+    tipWith(box, lines);
+  }
+  tipWith(Check7, kCopiesLine);
+  tipWith(Command2, tickedLine(preview.freedByTicks()));
 }
 
 }  // namespace quorvel::ui

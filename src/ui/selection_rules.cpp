@@ -37,8 +37,10 @@ void Form1::installSelectionRules() {
     for (int i = 0; i < Check4.size(); ++i) Check4[i].setValue(v);
   });
 
+  // The sync box also decides what ticking a map row brings along.
   Check16.setRule([this] {
     setOuterHeight(Check16.ticked() ? kShortHeightTwips : kTallHeightTwips);
+    showMeasuredTips();
   });
 
   // The boxes without a rule of their own: a tick changes only what the

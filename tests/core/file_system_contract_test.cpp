@@ -318,6 +318,53 @@ TEST_F(FileSystemContract, FileSizeIsOfTheFileAMoveTakesAsTheWalkReadIt) {
   if (!skips.empty()) GTEST_SKIP() << skips.why();
 }
 
+// What a move into a backup directory would find there: its entries, or
+// that it is not there (the run makes it), or that it is no directory a
+// move enters (a file, a link).
+TEST_F(FileSystemContract, LooksIntoABackupAsAMoveIntoItWould) {
+  using State = platform::DirectoryLook::State;
+  TempDir root;
+  testing::build(root.path(),
+                 {file("backup/naviimg01.cld"),
+                  file("backup/poi_data/POI01.CLD"), file("backup/PT_DATA"),
+                  symlink("backup/linked", "poi_data"), file("file")});
+  const std::string backup = utf8(root.path() / "backup");
+  const auto volume = fs_->directoryId(backup);
+  ASSERT_TRUE(volume);
+
+  const std::vector<std::string> top = {"PT_DATA", "linked", "naviimg01.cld",
+                                        "poi_data"};
+  const struct {
+    std::string dir;
+    const char* relative;
+    State state;
+    std::vector<std::string> names;
+  } cases[] = {
+      {backup, "", State::Listed, top},
+      {backup, "POI_DATA", State::Listed, {"POI01.CLD"}},
+      {backup, "PT_DATA", State::Refused, {}},
+      {backup, "NaviParamsFile", State::Absent, {}},
+      {backup, "linked", State::Refused, {}},
+      {utf8(root.path() / "missing"), "", State::Absent, {}},
+      {utf8(root.path() / "missing"), "POI_DATA", State::Absent, {}},
+      {utf8(root.path() / "file"), "", State::Refused, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir + " / " + c.relative);
+    platform::DirectoryLook look = fs_->lookInto(c.dir, rel(c.relative));
+    EXPECT_EQ(look.state, c.state);
+    std::sort(look.names.begin(), look.names.end());
+    EXPECT_EQ(look.names, c.names);
+    if (look.state == State::Listed) {
+      EXPECT_EQ(look.volume, volume->volume);
+    }
+  }
+
+  EXPECT_EQ(fs_->volumeOf(root.str(), ""), volume->volume);
+  EXPECT_EQ(fs_->volumeOf(backup, "POI_DATA"), volume->volume);
+  EXPECT_EQ(fs_->volumeOf(backup, "missing"), std::nullopt);
+}
+
 TEST_F(FileSystemContract, CopyReplacesAnEarlierCopyUnderItsOwnSpelling) {
   testing::InstallFixture fixture(
       {withContent("NaviParamsFile/AddrParams.cld", "new")});

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "catalogue/install_layout.h"
+#include "platform/path.h"
 #include "support/install_fixture.h"
 #include "support/survey_harness.h"
 #include "ui/choices.h"
@@ -15,6 +18,7 @@
 namespace quorvel {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::dated;
 using testing::dir;
 using testing::Entry;
@@ -75,7 +79,8 @@ TEST_F(MeasuredTips, EachEnabledChoiceSaysWhatTickingItFrees) {
     const char* control;
     std::string tip;
   } shown[] = {
-      {"Check1(0)", "勾选可释放约1.50M"},
+      // Its transit row comes along by the sync rule.
+      {"Check1(0)", "勾选可释放约1.75M"},
       {"Check1(1)", ""},  // disabled: no map file to offer
       {"Check1(2)", ""},
       {"Check4(0)", "勾选可释放约0.25M"},
@@ -94,6 +99,11 @@ TEST_F(MeasuredTips, EachEnabledChoiceSaysWhatTickingItFrees) {
       {"Command1", designed("Command1")},
   };
   for (const auto& s : shown) EXPECT_EQ(tip(s.control), s.tip) << s.control;
+
+  // Without the sync box a map row brings nothing along.
+  form.Check16.click();
+  EXPECT_EQ(tip("Check1(0)"), "勾选可释放约1.50M");
+  form.Check16.click();
 
   // The edition decides the camera file, and whether the danger-road and
   // small-road boxes are offered at all.
@@ -168,13 +178,159 @@ TEST_F(MeasuredTips, TheRunButtonFollowsEveryTickTheRulesMake) {
   expectDesignedTips();
 }
 
-TEST(MeasuredFiles, AFileNamedTwiceCountsOnce) {
-  const ui::MeasuredFiles measured = {
-      {"POI_DATA/POI01.cld", 1}, {"poi_data/poi01.CLD", 1}, {"camera.cld", 2}};
-  EXPECT_EQ(ui::bytesOf({"POI_DATA/POI01.cld", "camera.cld",
-                         "poi_data/poi01.CLD", "camera.cld", "missing.cld"},
-                        measured),
-            3u);
+// An earlier run's backup holds some of the names, in other letter cases
+// and once as a directory: the move refuses each, so no figure counts them,
+// and a ticked choice says how many of its files stay.
+TEST(MeasuredTipsWithABackup, NamesTheBackupHoldsAreNotCounted) {
+  testing::InstallFixture card{kCard};
+  testing::build(
+      card.backupPath(),
+      {file("poi_data/poi01.cld"), file("PT_DATA/PT130100.CLD"),
+       file("naviimg01.cld"), dir("tatotblx.pak"), file("camera.cld")});
+  testing::Surveyed program;
+  program.start();
+  program.survey(card.mapDir());
+  ui::Form1& form = program.form();
+  ASSERT_TRUE(form.Command2.enabled());
+  const auto measured = [&](const std::string& name) {
+    const std::string t = form.find(name)->tooltip();
+    const std::string& d = designed(name);
+    return d.empty() ? t : t.substr(d.size() + 1);
+  };
+  const std::string stay = "在备份目录中已有同名文件，将留在原处";
+
+  const struct {
+    const char* control;
+    std::string before;  // unticked
+    std::string after;   // once all of them are ticked
+  } shown[] = {
+      // POI01 stays; its RDCRS file and, by the sync rule, its transit file
+      // move.
+      {"Check1(0)", "勾选可释放约0.75M",
+       "勾选可释放约0.50M\n其中1个文件" + stay},
+      // One of 河北's two cities is in the backup already.
+      {"Check4(4)", "勾选可释放约1.00M",
+       "勾选可释放约1.00M\n其中1个文件" + stay},
+      {"Check2(0)", "勾选可释放约0.00M",
+       "勾选可释放约0.00M\n其中1个文件" + stay},
+      {"Check3", "勾选可释放约0.00M", "勾选可释放约0.00M\n其中1个文件" + stay},
+      {"Check6", "勾选可释放约0.00M", "勾选可释放约0.00M\n其中1个文件" + stay},
+      {"Check9", "勾选可释放约3.00M", "勾选可释放约3.00M"},
+  };
+  for (const auto& s : shown) {
+    EXPECT_EQ(measured(s.control), s.before) << s.control;
+  }
+  for (const auto& s : shown) {
+    ui::CheckBox* box = dynamic_cast<ui::CheckBox*>(form.find(s.control));
+    ASSERT_NE(box, nullptr) << s.control;
+    box->click();
+  }
+  for (const auto& s : shown) {
+    EXPECT_EQ(measured(s.control), s.after) << s.control;
+  }
+  EXPECT_EQ(measured("Check4(0)"), "勾选可释放约0.25M");
+  EXPECT_EQ(measured("Command2"), "按当前勾选约可释放4.75M");
+
+  // The run leaves exactly those files, and says so.
+  form.Command2.click();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  const std::string sep(1, platform::kSeparator);
+  EXPECT_TRUE(program.desktop.messages[0].text.ends_with(
+      "以下文件未能移到备份目录，仍在原处：\nPOI_DATA" + sep +
+      "POI01.cld\nNAVIIMG01.CLD\ntatotblx.pak\ncamera.cld\nPT_DATA" + sep +
+      "pt130100.cld"))
+      << program.desktop.messages[0].text;
+}
+
+// A move cut short between its link and its unlink leaves the file linked
+// in both places. On POSIX the next move finishes it, so it is counted; a
+// move on Windows is one rename, which never does, so it stays.
+TEST(MeasuredTipsWithABackup, AFileLinkedInBothPlacesCountsAsTheRunTreatsIt) {
+  testing::InstallFixture card{kCard};
+  testing::build(card.backupPath(), {dir("POI_DATA")});
+  std::error_code ec;
+  fs::create_hard_link(card.mapPath() / "POI_DATA/POI01.CLD",
+                       card.backupPath() / "POI_DATA/POI01.cld", ec);
+  if (ec) GTEST_SKIP() << "no hard link here: " << ec.message();
+  testing::Surveyed program;
+  program.start();
+  program.survey(card.mapDir());
+  ui::Form1& form = program.form();
+  ASSERT_TRUE(form.Command2.enabled());
+#ifdef _WIN32
+  const bool finished = false;
+#else
+  const bool finished = true;
+#endif
+  EXPECT_EQ(form.Check1[0].tooltip(),
+            finished ? "勾选可释放约1.75M" : "勾选可释放约0.75M");
+  form.Check1[0].click();
+  EXPECT_EQ(form.Check1[0].tooltip(),
+            finished ? "勾选可释放约1.50M"
+                     : "勾选可释放约0.50M\n其中1个文件在备份目录中已有同名"
+                       "文件，将留在原处");
+
+  form.Command2.click();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_EQ(fs::exists(card.mapPath() / "POI_DATA/POI01.CLD"), !finished);
+  EXPECT_TRUE(fs::exists(card.backupPath() / "POI_DATA/POI01.cld"));
+}
+
+// A backup directory that is a link is no directory a move enters: nothing
+// is counted, and every ticked choice says its files stay.
+TEST(MeasuredTipsWithABackup, ABackupThatIsALinkKeepsEveryFile) {
+  testing::TempDir elsewhere;
+  testing::build(elsewhere.path(), {dir("POI_DATA"), dir("PT_DATA")});
+  testing::InstallFixture card{kCard};
+  testing::build(testing::u8path(card.parent()),
+                 {testing::symlink(std::string(catalogue::kBackupDirName),
+                                   elsewhere.str())});
+  testing::Surveyed program;
+  program.start();
+  program.survey(card.mapDir());
+  ui::Form1& form = program.form();
+  ASSERT_TRUE(form.Command2.enabled());
+  form.Check1[0].click();
+  form.Check2[0].click();
+  const std::string stay = "无法移入备份目录，将留在原处";
+  EXPECT_EQ(form.Check1[0].tooltip(), "勾选可释放约0.00M\n其中2个文件" + stay);
+  EXPECT_EQ(form.Check4[0].tooltip(), "勾选可释放约0.00M\n其中1个文件" + stay);
+  EXPECT_EQ(form.Check2[0].tooltip(), "勾选可释放约0.00M\n其中1个文件" + stay);
+  EXPECT_EQ(form.Command2.tooltip(),
+            designed("Command2") + "\n按当前勾选约可释放0.00M");
+
+  form.Command2.click();
+  ASSERT_EQ(program.desktop.messages.size(), 1u);
+  EXPECT_TRUE(testing::listFiles(elsewhere.path()).empty());
+}
+
+// Whatever keeps a file where it is, no figure counts it, and a ticked
+// choice says how many of its files stay and why.
+TEST_F(MeasuredTips, ATickedChoiceSaysWhyItsFilesStay) {
+  const struct {
+    ui::Stays why;
+    const char* line;
+  } reasons[] = {
+      {ui::Stays::NameTaken, "其中2个文件在备份目录中已有同名文件，将留在原处"},
+      {ui::Stays::OtherVolume, "其中2个文件与备份目录不在同一分区，将留在原处"},
+      {ui::Stays::Unmovable, "其中2个文件无法移入备份目录，将留在原处"},
+  };
+  const std::vector<std::string> poi = ui::provinceMapFiles("01");
+  for (const auto& r : reasons) {
+    SCOPED_TRACE(r.line);
+    form.Check1[0].setValue(0);
+    form.Check4[0].setValue(0);
+    form.setMeasuredFiles(
+        ui::MeasuredFiles{{poi[0], {kMiB, r.why}},
+                          {poi[1], {2 * kMiB, r.why}},
+                          {ui::transitCityFile("pt010000"), {kMiB / 4}}});
+    EXPECT_EQ(tip("Check1(0)"), "勾选可释放约0.25M");
+    form.Check1[0].click();
+    EXPECT_EQ(tip("Check1(0)"), std::string("勾选可释放约0.00M\n") + r.line);
+    EXPECT_EQ(tip("Check4(0)"), "勾选可释放约0.25M");
+    EXPECT_EQ(tip("Command2"),
+              designed("Command2") + "\n按当前勾选约可释放0.25M");
+  }
 }
 
 }  // namespace

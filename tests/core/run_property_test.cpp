@@ -526,9 +526,9 @@ TEST(RunProperty, NothingIsEverLostReplacedOrReportedAsMoved) {
 }
 
 // What the window says a selection frees, against what the run then moves
-// out of the install directory, on random cards without an earlier backup
-// (so every name is free there): second spellings, links and directories
-// where a file would be, empty and read-only files.
+// out of the install directory, on random cards with and without an earlier
+// backup holding some of the names: second spellings, links and directories
+// where a file would be, empty and read-only files, the sync box either way.
 
 // The bytes of the regular files under root, links not followed: what the
 // install directory's size counts.
@@ -544,7 +544,8 @@ std::uint64_t bytesUnder(const fs::path& root) {
   return bytes;
 }
 
-// A card made from g alone, so the same seed makes it again.
+// A card made from g alone, so the same seed makes it again, and now and
+// then an earlier run's backup beside it.
 struct MeasuredCard {
   explicit MeasuredCard(Generator& g) {
     testing::build(outside.path(),
@@ -563,10 +564,22 @@ struct MeasuredCard {
              true);
     addLevel(g, card, "NaviParamsFile", {"AddrParams.cld"}, 0.7, target);
     testing::build(install.mapPath(), card);
+
+    // Its names in any spelling, links and directories among them: each
+    // keeps a file of that name where it is.
+    if (g.chance(0.6)) {
+      std::vector<testing::Entry> earlier;
+      addLevel(g, earlier, "", rootNames(), 0.3, target);
+      addLevel(g, earlier, g.respelled("POI_DATA"), poiNames(), 0.3, target);
+      addLevel(g, earlier, g.respelled("PT_DATA"), ptNames(), 0.3, target);
+      testing::build(install.backupPath(), earlier);
+    }
+    taken = allEntriesFolded(install.backupPath());
   }
 
   testing::TempDir outside;
   testing::InstallFixture install{{}};
+  std::set<std::string> taken;  // in the backup, folded
 };
 
 // Every box a selection may touch, rows of the trees' own data first.
@@ -621,6 +634,39 @@ std::uint64_t bytesMovedBy(testing::Surveyed& program,
   return before - bytesUnder(install.mapPath());
 }
 
+// The lines a tooltip adds to its designed text.
+std::vector<std::string> measuredLines(const ui::CheckBox& box) {
+  std::string tip = box.tooltip();
+  const std::string& designed = ui::form1Design().find(box.name())->tooltip;
+  if (!designed.empty())
+    tip.erase(0, std::min(tip.size(), designed.size() + 1));
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= tip.size();) {
+    const auto end = std::min(tip.find('\n', start), tip.size());
+    lines.push_back(tip.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// How many of a choice's files the card holds (in some spelling) under a
+// name the earlier backup already has.
+std::size_t filesTaken(const MeasuredCard& card, const Files& mapFiles,
+                       const ui::Choice& choice) {
+  std::set<std::string> named;
+  for (std::string name : choice.files) {
+    std::replace(name.begin(), name.end(), platform::kSeparator, '/');
+    if (card.taken.count(folded(name)) && !allFolded(mapFiles, name).empty()) {
+      named.insert(folded(name));
+    }
+  }
+  return named.size();
+}
+
+std::int64_t difference(std::uint64_t a, std::uint64_t b) {
+  return std::int64_t(a) - std::int64_t(b);
+}
+
 TEST(RunProperty, WhatTheWindowSaysIsFreedIsWhatTheRunMoves) {
   constexpr std::uint32_t kSeed = 20261218;
   constexpr int kIterations = 50;
@@ -629,6 +675,7 @@ TEST(RunProperty, WhatTheWindowSaysIsFreedIsWhatTheRunMoves) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Generator g(seed);
     const MeasuredCard card(g);
+    const Files mapFiles = readTree(card.install.mapPath());
     testing::Surveyed program;
     program.start();
     program.survey(card.install.mapDir());
@@ -636,39 +683,62 @@ TEST(RunProperty, WhatTheWindowSaysIsFreedIsWhatTheRunMoves) {
     ASSERT_TRUE(f.Command2.enabled());
     tickAtRandom(g, f);
 
-    // Each enabled row's own figure, as its tooltip shows it.
+    // Each enabled row's own figure, as its tooltip shows it; a ticked one
+    // also says how many of its files stay because the backup holds their
+    // names.
     const std::vector<ui::Choice> choices = ui::movingChoices(f);
     std::vector<std::pair<std::size_t, std::uint64_t>> rows;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (!choices[i].box->enabled()) continue;
+      const ui::CheckBox& box = *choices[i].box;
+      if (!box.enabled()) continue;
+      SCOPED_TRACE(box.name());
       const std::uint64_t bytes = ui::bytesFreedBy(f, choices[i]).value_or(0);
-      EXPECT_TRUE(choices[i].box->tooltip().ends_with(ui::freedLine(bytes)))
-          << choices[i].box->name();
+      std::vector<std::string> expected = {ui::freedLine(bytes)};
+      const std::size_t taken = filesTaken(card, mapFiles, choices[i]);
+      if (box.ticked() && taken > 0) {
+        expected.push_back(
+            ui::stayingLine({.why = ui::Stays::NameTaken, .files = taken}));
+      }
+      EXPECT_EQ(measuredLines(box), expected);
       rows.emplace_back(i, bytes);
     }
     const int edition = f.Option1.selected() ? 1 : f.Option2.selected() ? 2 : 3;
 
-    EXPECT_EQ(bytesMovedBy(program, card.install), shownFigure(f));
+    // Read before the run, which takes the figures away.
+    const std::uint64_t shown = shownFigure(f);
+    const std::uint64_t moved = bytesMovedBy(program, card.install);
+    EXPECT_EQ(moved, shown);
 
-    // A row ticked alone, on the same card made afresh, moves its figure.
+    // On the same card made afresh with the same ticks, ticking a row (its
+    // companions coming along by the rules), or taking its tick away,
+    // changes what the run moves by the row's figure.
     for (int n = 0; n < 2 && !rows.empty(); ++n) {
       const auto [row, bytes] = rows[std::size_t(g.pick(int(rows.size())))];
       Generator again(seed);
       const MeasuredCard fresh(again);
-      testing::Surveyed alone;
-      alone.start();
-      alone.survey(fresh.install.mapDir());
-      ui::Form1& a = alone.form();
-      a.Check16.setValue(0);
-      (edition == 1   ? a.Option1
-       : edition == 2 ? a.Option2
-                      : a.Option3)
-          .select();
+      testing::Surveyed other;
+      other.start();
+      other.survey(fresh.install.mapDir());
+      ui::Form1& a = other.form();
+      tickAtRandom(again, a);
+      ASSERT_EQ(edition, a.Option1.selected()   ? 1
+                         : a.Option2.selected() ? 2
+                                                : 3);
       ui::CheckBox& box = *ui::movingChoices(a)[row].box;
-      box.setValue(1);
-      SCOPED_TRACE("alone: " + box.name());
-      EXPECT_EQ(shownFigure(a), bytes);
-      EXPECT_EQ(bytesMovedBy(alone, fresh.install), bytes);
+      const bool wasTicked = box.ticked();
+      SCOPED_TRACE((wasTicked ? "unticked: " : "ticked: ") + box.name());
+      if (wasTicked) {
+        a.Check16.setValue(0);  // so the untick brings nothing along
+        box.setValue(0);
+      } else {
+        box.setValue(1);
+      }
+      const std::uint64_t shownNow = shownFigure(a);
+      const std::uint64_t movedNow = bytesMovedBy(other, fresh.install);
+      EXPECT_EQ(movedNow, shownNow);
+      EXPECT_EQ(
+          wasTicked ? difference(moved, movedNow) : difference(movedNow, moved),
+          std::int64_t(bytes));
     }
     if (HasFailure()) break;
   }

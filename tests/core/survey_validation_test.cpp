@@ -202,6 +202,18 @@ class InterferingFileSystem : public platform::FileSystem {
                                  const platform::DirectoryId& a) override {
     return real_->liesWithin(d, a);
   }
+  platform::DirectoryLook lookInto(std::string_view d,
+                                   std::string_view r) override {
+    return real_->lookInto(d, r);
+  }
+  bool linkedInBoth(std::string_view f, std::string_view t,
+                    std::string_view r) override {
+    return real_->linkedInBoth(f, t, r);
+  }
+  std::optional<std::uint64_t> volumeOf(std::string_view d,
+                                        std::string_view r) override {
+    return real_->volumeOf(d, r);
+  }
   void openListingCache() override { real_->openListingCache(); }
   void closeListingCache() override { real_->closeListingCache(); }
 

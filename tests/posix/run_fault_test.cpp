@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "support/observed_file_system.h"
 #include "support/posix/mounts.h"
 #include "support/program_fixtures.h"
+#include "ui/window_design.h"
 
 namespace quorvel {
 namespace {
@@ -357,6 +359,68 @@ TEST(RunFault, CrossDeviceMoveFailsAndNeverCopies) {
             std::vector<std::string>{"NAVIIMG01.CLD"});
   EXPECT_EQ(program.summary(), summaryFor(install, "0.00M") + kNotMovedHeading +
                                    "\nPOI_DATA/POI01.cld");
+}
+
+// What lies on another file system than the backup (a card mounted over a
+// data directory inside the install directory, or over the backup itself)
+// cannot be renamed there: no figure counts it, a ticked row says how many
+// of its files stay, and the run button's figure is what the run moves.
+TEST(RunFault, PreviewLeavesOutWhatLiesOnAnotherFileSystem) {
+  constexpr std::uint64_t kMiB = 1048576;
+  const std::string stay = "与备份目录不在同一分区，将留在原处";
+  const struct {
+    const char* mountedOver;
+    std::string map;      // Check1(0): POI01 and RDCRS01 on the tmpfs
+    std::string transit;  // Check4(0), ticked along by the sync rule
+    std::string image;    // Check2(0)
+    std::string run;
+  } cases[] = {
+      {"POI_DATA", "勾选可释放约0.00M\n其中2个文件" + stay, "勾选可释放约0.50M",
+       "勾选可释放约1.00M", "按当前勾选约可释放1.50M"},
+      {"the backup", "勾选可释放约0.00M\n其中2个文件" + stay,
+       "勾选可释放约0.00M\n其中1个文件" + stay,
+       "勾选可释放约0.00M\n其中1个文件" + stay, "按当前勾选约可释放0.00M"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mountedOver);
+    testing::Tmpfs other("8m");
+    if (!other.mounted()) GTEST_SKIP() << other.whyNot();
+    const bool overPoiData = std::string(c.mountedOver) == "POI_DATA";
+    InstallFixture install({testing::dated("NaviOne.dll", "2011-10-20 10:00"),
+                            testing::file("NAVIIMG01.CLD", kMiB),
+                            testing::file("PT_DATA/pt010000.cld", kMiB / 2),
+                            testing::dir("POI_DATA")});
+    testing::build(
+        overPoiData ? fs::path(other.dir()) : install.mapPath() / "POI_DATA",
+        {testing::file("POI01.cld", 2 * kMiB),
+         testing::file("RDCRS01.cld", kMiB)});
+    const fs::path over =
+        overPoiData ? install.mapPath() / "POI_DATA" : install.backupPath();
+    fs::create_directories(over);
+    BindMount mounted(other.dir(), over);
+    if (!mounted.whyNot().empty()) GTEST_SKIP() << mounted.whyNot();
+
+    testing::Surveyed program;
+    program.start();
+    program.survey(install.mapDir());
+    ui::Form1& form = program.form();
+    ASSERT_TRUE(form.Command2.enabled());
+    form.Check1[0].click();
+    form.Check2[0].click();
+    EXPECT_EQ(form.Check1[0].tooltip(), c.map);
+    EXPECT_EQ(form.Check4[0].tooltip(), c.transit);
+    EXPECT_EQ(form.Check2[0].tooltip(), c.image);
+    const std::string& designed = ui::form1Design().find("Command2")->tooltip;
+    EXPECT_EQ(form.Command2.tooltip(), designed + "\n" + c.run);
+
+    form.Command2.click();
+    ASSERT_EQ(program.desktop.messages.size(), 1u);
+    EXPECT_TRUE(fs::exists(install.mapPath() / "POI_DATA/POI01.cld"));
+    EXPECT_TRUE(fs::exists(install.mapPath() / "POI_DATA/RDCRS01.cld"));
+    EXPECT_EQ(fs::exists(install.mapPath() / "NAVIIMG01.CLD"), !overPoiData);
+    EXPECT_EQ(fs::exists(install.mapPath() / "PT_DATA/pt010000.cld"),
+              !overPoiData);
+  }
 }
 
 }  // namespace

@@ -109,4 +109,23 @@ void ObservedFileSystem::closeListingCache() {
   real_.closeListingCache();
 }
 
+platform::DirectoryLook ObservedFileSystem::lookInto(
+    std::string_view dir, std::string_view relative) {
+  tell("lookInto", relative);
+  return real_.lookInto(dir, relative);
+}
+
+bool ObservedFileSystem::linkedInBoth(std::string_view fromDir,
+                                      std::string_view toDir,
+                                      std::string_view relative) {
+  tell("linkedInBoth", relative);
+  return real_.linkedInBoth(fromDir, toDir, relative);
+}
+
+std::optional<std::uint64_t> ObservedFileSystem::volumeOf(
+    std::string_view dir, std::string_view relative) {
+  tell("volumeOf", relative);
+  return real_.volumeOf(dir, relative);
+}
+
 }  // namespace quorvel::testing

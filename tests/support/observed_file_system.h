@@ -51,6 +51,12 @@ class ObservedFileSystem : public platform::FileSystem {
       std::string_view dir) override;
   std::optional<bool> liesWithin(
       std::string_view dir, const platform::DirectoryId& ancestor) override;
+  platform::DirectoryLook lookInto(std::string_view dir,
+                                   std::string_view relative) override;
+  bool linkedInBoth(std::string_view fromDir, std::string_view toDir,
+                    std::string_view relative) override;
+  std::optional<std::uint64_t> volumeOf(std::string_view dir,
+                                        std::string_view relative) override;
   bool lookupFailed() override { return real_.lookupFailed(); }
   std::optional<std::string> failedLookupPath() override {
     return real_.failedLookupPath();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <string>
@@ -216,6 +217,79 @@ class PosixFileSystem : public FileSystem {
       id = above;
     }
     return std::nullopt;
+  }
+
+  DirectoryLook lookInto(std::string_view dir,
+                         std::string_view relative) override {
+    using State = DirectoryLook::State;
+    const auto unreadable = [this, dir, relative] {
+      cache_.noteFailedLookup(relative.empty() ? std::string(dir)
+                                               : joinPath(dir, relative));
+      return DirectoryLook{.state = State::Unreadable};
+    };
+    const std::optional<std::vector<std::string_view>> levels =
+        relative.empty() ? std::vector<std::string_view>{}
+                         : splitLevels(relative);
+    if (!levels) return {.state = State::Refused};
+    DirCursor cursor(cache_, dir, LinkPolicy::NotALink);
+    if (cursor.fd() < 0) {
+      // Asked again for why: only "not there" is absence, and a link or a
+      // file there is no directory a move goes into.
+      if (cache_.pins.open(dir, O_NOFOLLOW).valid()) return unreadable();
+      if (errno == ENOENT) return {};
+      if (errno == ELOOP || errno == ENOTDIR) return {.state = State::Refused};
+      return unreadable();
+    }
+    for (const std::string_view level : *levels) {
+      if (!cursor.listing()) return unreadable();
+      if (!cursor.descend(level)) {
+        return {.state =
+                    cursor.anyNamed(level) ? State::Refused : State::Absent};
+      }
+    }
+    Listing* entries = cursor.listing();
+    const auto device = cursor.device();
+    if (!entries || !device) return unreadable();
+    DirectoryLook look{.state = State::Listed,
+                       .volume = std::uint64_t(*device)};
+    for (const DirEntry& e : *entries) look.names.push_back(e.name);
+    return look;
+  }
+
+  bool linkedInBoth(std::string_view fromDir, std::string_view toDir,
+                    std::string_view relative) override {
+    const auto levels = splitLevels(relative);
+    if (!levels) return false;
+    DirCursor from(cache_, fromDir);
+    const auto source = platform::findRegular(from, *levels);
+    DirCursor to(cache_, toDir, LinkPolicy::NotALink);
+    if (!source || !to.descendAllButLast(*levels)) return false;
+    // The file a move would find there, as the move finds it.
+    const auto there = to.find(levels->back(), Kind::Regular);
+    struct stat a;
+    struct stat b;
+    return there && from.fd() >= 0 && to.fd() >= 0 &&
+           ::fstatat(from.fd(), source->name.c_str(), &a,
+                     AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(to.fd(), there->name.c_str(), &b, AT_SYMLINK_NOFOLLOW) ==
+               0 &&
+           S_ISREG(a.st_mode) && a.st_nlink > 1 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+  }
+
+  std::optional<std::uint64_t> volumeOf(std::string_view dir,
+                                        std::string_view relative) override {
+    DirCursor cursor(cache_, dir);
+    if (!relative.empty()) {
+      const auto levels = splitLevels(relative);
+      if (!levels) return std::nullopt;
+      for (const std::string_view level : *levels) {
+        if (!cursor.descend(level)) return std::nullopt;
+      }
+    }
+    const auto device = cursor.device();
+    if (!device) return std::nullopt;
+    return std::uint64_t(*device);
   }
 
   bool lookupFailed() override { return cache_.lookupFailed(); }

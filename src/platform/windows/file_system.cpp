@@ -138,6 +138,56 @@ class WindowsFileSystem : public FileSystem {
     return windowsLiesWithin(dir, ancestor);
   }
 
+  DirectoryLook lookInto(std::string_view dir,
+                         std::string_view relative) override {
+    using State = DirectoryLook::State;
+    // Only "not there" is absence; a link or a file there is no directory a
+    // move goes into.
+    const auto notThere = [] {
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    };
+    const DWORD base = attributesOf(systemPath(dir));
+    if (base == INVALID_FILE_ATTRIBUTES) {
+      return {.state = notThere() ? State::Absent : State::Unreadable};
+    }
+    if (!isPlainDirectory(base)) return {.state = State::Refused};
+    const std::wstring path =
+        relative.empty() ? systemPath(dir) : inside(dir, relative);
+    if (path.empty()) return {.state = State::Refused};
+    const DWORD a = relative.empty() ? base : attributesOf(path);
+    if (a == INVALID_FILE_ATTRIBUTES) {
+      return {.state = notThere() ? State::Absent : State::Unreadable};
+    }
+    if (!isPlainDirectory(a)) return {.state = State::Refused};
+    DirectoryLook look{.state = State::Listed};
+    const bool listed =
+        forEachEntry(below(path, L"*"), [&](const WIN32_FIND_DATAW& entry) {
+          look.names.push_back(toUtf8(entry.cFileName));
+          return true;
+        });
+    const auto id = windowsDirectoryId(
+        relative.empty() ? std::string(dir) : joinPath(dir, relative));
+    if (!listed || !id) return {.state = State::Unreadable};
+    look.volume = id->volume;
+    return look;
+  }
+
+  // A move here is one rename: it never leaves a file linked in both
+  // places, and never finishes one that is.
+  bool linkedInBoth(std::string_view, std::string_view,
+                    std::string_view) override {
+    return false;
+  }
+
+  std::optional<std::uint64_t> volumeOf(std::string_view dir,
+                                        std::string_view relative) override {
+    const auto id = windowsDirectoryId(
+        relative.empty() ? std::string(dir) : joinPath(dir, relative));
+    if (!id) return std::nullopt;
+    return id->volume;
+  }
+
   // Windows keeps no listings of its own: only the size walk's reading of
   // each file is kept, while a cache is open.
   void openListingCache() override { ++cacheDepth_; }
