@@ -83,7 +83,9 @@ void Command1_Click(ui::Form1& form) {
       form.desktop().endProgram();
       return;
     case Outcome::DirectoryUnreadable:
-      form.tell(kDirectoryUnreadable, platform::MessageIcon::Warning);
+      form.tell(form.fileSystem().failedLookupInUse() ? kDirectoryInUse
+                                                      : kDirectoryUnreadable,
+                platform::MessageIcon::Warning);
       form.Form_Load();
       return;
     case Outcome::MarkerDateUnreadable:

@@ -20,28 +20,27 @@ class WindowsFileSystem : public FileSystem {
  public:
   bool isOrdinaryFile(std::string_view dir,
                       std::string_view relative) override {
-    return isPlainFile(attributesOf(inside(dir, relative)));
+    return isPlainFile(
+        attributesOf(inside(dir, relative, &failures_), &failures_));
   }
 
   // Windows ignores letter case itself: one file at most, as stored.
   std::vector<std::string> ordinaryFilesNamed(
       std::string_view dir, std::string_view relative) override {
-    std::string stored = storedSpelling(dir, relative);
+    std::string stored = storedSpelling(dir, relative, failures_);
     if (stored.empty()) return {};
     return {std::move(stored)};
   }
 
   bool hasEntryWithPrefix(std::string_view dir,
                           std::string_view prefix) override {
-    return hasVisibleEntryWithPrefix(dir, prefix);
+    return hasVisibleEntryWithPrefix(dir, prefix, failures_);
   }
 
   std::optional<LocalDate> modifiedDate(std::string_view dir,
                                         std::string_view relative) override {
-    const std::wstring path = inside(dir, relative);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() ||
-        !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!attributeData(inside(dir, relative, &failures_), data) ||
         !isPlainFile(data.dwFileAttributes)) {
       return std::nullopt;
     }
@@ -59,19 +58,23 @@ class WindowsFileSystem : public FileSystem {
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
     // While a cache is open (a survey), what the walk reads of each file is
     // kept for fileSize.
-    return windowsTreeSize(dir, cacheDepth_ > 0 ? &walked_ : nullptr);
+    return windowsTreeSize(dir, failures_,
+                           cacheDepth_ > 0 ? &walked_ : nullptr);
   }
 
   std::optional<std::uint64_t> fileSize(std::string_view dir,
                                         std::string_view relative) override {
     if (cacheDepth_ > 0 && walked_.root == dir) {
-      const auto it = walked_.bytes.find(walkedKey(toWide(relative)));
+      const std::wstring key = walkedKey(toWide(relative));
+      const auto it = walked_.bytes.find(key);
       if (it != walked_.bytes.end()) return it->second;
+      // Not in a directory the walk listed to its end: not there.
+      if (walked_.listed.contains(key.substr(0, key.find_last_of(L'\\') + 1))) {
+        return std::nullopt;
+      }
     }
-    const std::wstring path = inside(dir, relative);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() ||
-        !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!attributeData(inside(dir, relative, &failures_), data) ||
         !isRegularFile(data.dwFileAttributes)) {
       return std::nullopt;
     }
@@ -120,17 +123,17 @@ class WindowsFileSystem : public FileSystem {
   }
 
   std::optional<DirectoryId> directoryId(std::string_view dir) override {
-    return windowsDirectoryId(dir);
+    return windowsDirectoryId(dir, &failures_);
   }
 
   std::optional<DirectoryId> pinDirectory(std::string_view dir) override {
-    return pins_.pin(dir);
+    return pins_.pin(dir, failures_);
   }
 
   void unpinDirectories() override { pins_.unpinAll(); }
 
   std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) override {
-    return windowsHoldDirectory(dir);
+    return windowsHoldDirectory(dir, failures_);
   }
 
   std::optional<bool> liesWithin(std::string_view dir,
@@ -138,17 +141,39 @@ class WindowsFileSystem : public FileSystem {
     return windowsLiesWithin(dir, ancestor);
   }
 
-  // Windows keeps no listings of its own: only the size walk's reading of
-  // each file is kept, while a cache is open.
-  void openListingCache() override { ++cacheDepth_; }
+  bool lookupFailed() override { return failures_.failed(); }
+  std::optional<std::string> failedLookupPath() override {
+    return failures_.path();
+  }
+  bool failedLookupInUse() override { return failures_.inUse(); }
+
+  // Windows keeps no listings of its own: only what the size walk read is
+  // kept, while a cache is open.
+  void openListingCache() override {
+    if (cacheDepth_++ == 0) failures_.clear();
+  }
   void closeListingCache() override {
     if (cacheDepth_ > 0 && --cacheDepth_ == 0) walked_ = WalkedSizes{};
   }
 
  private:
+  // The attributes, size and dates of path; false, the failure noted, when
+  // they cannot be read.
+  bool attributeData(const std::wstring& path,
+                     WIN32_FILE_ATTRIBUTE_DATA& data) {
+    if (path.empty()) return false;
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+      return true;
+    }
+    failures_.note(path, GetLastError());
+    return false;
+  }
+
   WindowsPins pins_;
   int cacheDepth_ = 0;
   WalkedSizes walked_;
+  // Since the outermost cache was opened.
+  LookupFailures failures_;
 };
 
 }  // namespace
