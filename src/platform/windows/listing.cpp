@@ -57,9 +57,11 @@ bool isPlainFile(DWORD a) {
 Listing forEachEntry(const std::wstring& pattern,
                      const std::function<bool(const WIN32_FIND_DATAW&)>& each,
                      LookupFailures* failures) {
+  // Noted as the directory's, whose listing it is.
   const auto failed = [&](DWORD error) {
-    if (failures)
+    if (failures) {
       failures->note(pattern.substr(0, pattern.find_last_of(L'\\')), error);
+    }
     return Listing::Failed;
   };
   // The basic information (no short names) in large batches: the fastest
