@@ -48,8 +48,8 @@ class HeldDirectory {
   virtual ~HeldDirectory() = default;
   virtual DirectoryId id() const = 0;
   // True when the directory has been deleted but stays until the hold ends
-  // (Windows, where a deleted directory's path keeps leading to it until
-  // the last handle on it goes); on POSIX its path no longer leads there.
+  // (Windows, where a deleted directory keeps its name until the last handle
+  // on it goes); on POSIX its path no longer leads there.
   virtual bool deletionPending() const { return false; }
 };
 

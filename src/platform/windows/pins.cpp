@@ -34,9 +34,10 @@ class HeldWindowsDirectory : public HeldDirectory {
       : h_(std::move(h)), id_(id) {}
   DirectoryId id() const override { return id_; }
 
-  // Deleted while held: on FAT and exFAT the directory stays, and its path
-  // keeps leading to it, until the last handle on it goes. One that cannot
-  // be asked counts as being deleted.
+  // Deleted while held: on FAT and exFAT the directory keeps its name until
+  // the last handle on it goes. Windows then refuses to open it by that
+  // name, but a system that opens it anyway (Wine does) would let a run go
+  // on there. One that cannot be asked counts as being deleted.
   bool deletionPending() const override {
     FILE_STANDARD_INFO info;
     return !GetFileInformationByHandleEx(h_.get(), FileStandardInfo, &info,
