@@ -13,8 +13,74 @@
 # Environment: QUORVEL_BENCH_TREE (where the tree is made, once; default
 # build/bench/large-install), QUORVEL_BENCH_FILES (further files in it,
 # default 50000), QUORVEL_BENCH_RUNS (timed runs of each, default 30).
+#
+#   scripts/bench-survey-windows.sh --calls [COMMIT]
+#
+# Counts instead the system calls of one survey under Wine (strace -f -c of
+# the program's processes, the Wine server kept up and left out, Wine's own
+# start included) on a thin card (3 provinces, 1 transit city, 2 images)
+# and on the full sample install, for this tree and, given a COMMIT, for the
+# survey built from it (build/bench-COMMIT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Inside Wine: OUT CARDS SURVEY... (the survey programs, by their labels).
+if [[ ${1:-} == --calls-under-wine ]]; then
+  out=$2 cards=$3
+  shift 3
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wine cmd /c exit >/dev/null 2>&1 || true
+  for card in thin full; do
+    dir=$(winepath -w "$cards/$card/NaviOne")
+    for exe in "$@"; do
+      wine "$exe" "$dir" >/dev/null 2>&1  # warm
+      strace -f -c -o "$out/calls" wine "$exe" "$dir" >/dev/null 2>&1 || true
+      printf '%-6s %-60s %8s\n' "$card" "$exe" \
+        "$(awk '$NF == "total" { print $4 }' "$out/calls")"
+    done
+  done
+  exit 0
+fi
+if [[ ${1:-} == --calls ]]; then
+  base=${2:-}
+  scripts/install-deps.sh windows
+  QUORVEL_GTEST_WINDOWS=$(scripts/build-gtest-windows.sh | tail -1)
+  export QUORVEL_GTEST_WINDOWS
+  cmake --preset windows-bench >/dev/null
+  cmake --build --preset windows-bench >/dev/null
+  surveys=("$PWD/build/windows-bench/bench/survey_bench.exe")
+  if [[ -n "$base" ]]; then
+    src="$PWD/build/bench-$base"
+    if [[ ! -f "$src/build/windows-bench/bench/survey_bench.exe" ]]; then
+      rm -rf "$src" && mkdir -p "$src"
+      git archive "$base" | tar -x -C "$src"
+      # Older presets took GoogleTest's prefix on the command line.
+      (cd "$src" && cmake --preset windows-bench \
+        -DCMAKE_PREFIX_PATH="$QUORVEL_GTEST_WINDOWS" >/dev/null &&
+        cmake --build --preset windows-bench >/dev/null)
+    fi
+    surveys+=("$src/build/windows-bench/bench/survey_bench.exe")
+  fi
+  cards=$PWD/build/bench/cards
+  if [[ ! -f "$cards.made" ]]; then
+    rm -rf "$cards"
+    scripts/make-install-dir.sh --sample "$cards/full/NaviOne"
+    f=$cards/full/NaviOne t=$cards/thin/NaviOne
+    mkdir -p "$t/POI_DATA" "$t/PT_DATA"
+    cp -a "$f/NaviOne.dll" "$f/tatotblx.pak" "$f/NaviParamsFile" \
+      "$f/NAVIIMG01.CLD" "$f/NAVIIMG03.CLD" "$t/"
+    for n in 01 02 03; do
+      cp -a "$f/POI_DATA/POI$n.cld" "$f/POI_DATA/RDCRS$n.cld" "$t/POI_DATA/"
+    done
+    cp -a "$f/PT_DATA/pt010000.cld" "$t/PT_DATA/"
+    touch "$cards.made"
+  fi
+  out=$(mktemp -d)
+  trap 'rm -rf "$out"' EXIT
+  scripts/with-wine.sh "$0" --calls-under-wine "$out" "$cards" "${surveys[@]}"
+  exit 0
+fi
 
 # Inside Wine (scripts/with-wine.sh): OUT SURVEY WALKER TREE EMPTY RUNS.
 # Each command gets a hyperfine run of its own, with the server's CPU time

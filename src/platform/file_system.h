@@ -64,6 +64,10 @@ class HeldDirectory {
  public:
   virtual ~HeldDirectory() = default;
   virtual DirectoryId id() const = 0;
+  // True when the directory has been deleted but stays until the hold ends
+  // (Windows, where a deleted directory keeps its name until the last handle
+  // on it goes); on POSIX its path no longer leads there.
+  virtual bool deletionPending() const { return false; }
 };
 
 // Whether a directory given to a service may itself be a link: the user's own

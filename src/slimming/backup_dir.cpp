@@ -39,11 +39,17 @@ void MD_DIR(RunContext& run) {
   // not stop the attempt below. The backup directory lies on the card:
   // nothing is made through it when it is a link.
   const std::string& backupDir = form.backupDir();
-  fs.createDirectory(platform::parentOf(backupDir), catalogue::kBackupDirName,
-                     platform::LinkPolicy::MayBeLink);
-  // An install directory of the backup directory's own name would be its own
-  // backup: nothing is made in it, moved within it or copied over it.
-  if (fs.directoryId(backupDir) && refusedWithin(run, backupDir)) return;
+  const bool made = fs.createDirectory(platform::parentOf(backupDir),
+                                       catalogue::kBackupDirName,
+                                       platform::LinkPolicy::MayBeLink);
+  // A directory made just now lies where its parent does. One that was
+  // there already may be a link, or the install directory itself of the
+  // backup directory's own name, which would be its own backup: nothing is
+  // made in it, moved within it or copied over it. Either way the refusal
+  // comes before anything is made.
+  if (!made && fs.directoryId(backupDir) && refusedWithin(run, backupDir)) {
+    return;
+  }
   fs.createDirectory(backupDir, catalogue::kPoiDataDir,
                      platform::LinkPolicy::NotALink);
   fs.createDirectory(backupDir, catalogue::kPtDataDir,

@@ -25,13 +25,16 @@ namespace {
 
 // Opens the parent that is to hold the backup directory and MapDir within it
 // once, for the whole run; false when they are no longer the directories
-// surveyed (one of them, or a directory above, was replaced or moved since).
+// surveyed (one of them, or a directory above, was replaced, moved or
+// deleted since). The parent needs no look of its own: it cannot be deleted
+// while it holds MapDir, and once it no longer does, MapDir is not found.
 bool pinSurveyedDirectory(RunContext& run) {
   ui::Form1& form = run.form;
   const auto now = platform::pinPlace(form.fileSystem(), form.mapDir());
   if (!now || !form.surveyedDirectory || !form.surveyedParent ||
       now->mapDir != form.surveyedDirectory->id() ||
-      now->parent != form.surveyedParent->id()) {
+      now->parent != form.surveyedParent->id() ||
+      form.surveyedDirectory->deletionPending()) {
     return false;
   }
   run.mapDirectory = now->mapDir;

@@ -19,5 +19,9 @@ inline constexpr std::string_view kMarkerDateUnreadable =
     "安装目录！";
 inline constexpr std::string_view kDirectoryUnreadable =
     "无法读取地图目录！请检查存储卡是否连接正常，再重新选择凯立德的安装目录！";
+// Not the card: another program holds the directory without sharing it.
+inline constexpr std::string_view kDirectoryInUse =
+    "无法读取地图目录：它正被其他程序使用！请关闭使用它的程序，再重新选择凯立德"
+    "的安装目录！";
 
 }  // namespace quorvel::survey

@@ -68,7 +68,8 @@ Outcome examine(ui::Form1& form, const std::string& answer) {
 // The unreadable-directory message, and on a line of its own what could not
 // be read, when the file system knows.
 std::string unreadableMessage(platform::FileSystem& fs) {
-  std::string text(kDirectoryUnreadable);
+  std::string text(fs.failedLookupInUse() ? kDirectoryInUse
+                                          : kDirectoryUnreadable);
   if (const auto path = fs.failedLookupPath()) text += "\n" + *path;
   return text;
 }

@@ -310,6 +310,12 @@ TEST_F(FileSystemContract, FileSizeIsOfTheFileAMoveTakesAsTheWalkReadIt) {
   expectSizes("as the walk read it");
   fs::resize_file(fixture.mapPath() / "poi_data/POI01.cld", 9999);
   EXPECT_EQ(fs_->fileSize(map, rel("POI_DATA/POI01.cld")), 2345u);
+  // A name the walk did not meet in a directory it listed is not there, with
+  // no call to the card, though another program has made it since.
+  testing::build(fixture.mapPath(),
+                 {file("poi_data/POI02.cld", 10), file("NAVIIMG02.CLD", 10)});
+  EXPECT_EQ(fs_->fileSize(map, rel("POI_DATA/POI02.cld")), std::nullopt);
+  EXPECT_EQ(fs_->fileSize(map, rel("NAVIIMG02.CLD")), std::nullopt);
   testing::build(fixture.backupPath(), {dir("POI_DATA")});
   ASSERT_EQ(fs_->moveNoReplace(map, utf8(fixture.backupPath()),
                                rel("POI_DATA/POI01.cld")),

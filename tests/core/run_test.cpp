@@ -511,6 +511,48 @@ TEST(Run, WhereTheBackupWouldLieUnknownMovesNothingAndSaysSo) {
   EXPECT_EQ(program.form().Label3.caption(), "首先确认凯立德地图所在的位置");
 }
 
+// Only the backup directory's own place cannot be told, its parent's can. One
+// the run makes lies where its parent does: the run goes on. One there
+// before may be a link anywhere: it is refused before anything is made, so
+// the refusal leaves the card as it was.
+TEST(Run, BackupDirectoryWhosePlaceCannotBeToldIsDecidedBeforeAnythingIsMade) {
+  struct UndecidedBackup : testing::ObservedFileSystem {
+    using ObservedFileSystem::ObservedFileSystem;
+    std::string backupDir;
+    std::optional<bool> liesWithin(
+        std::string_view dir, const platform::DirectoryId& ancestor) override {
+      if (dir == backupDir) return std::nullopt;
+      return ObservedFileSystem::liesWithin(dir, ancestor);
+    }
+  };
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier backup directory" : "none before");
+    InstallFixture install(
+        {named("POI_DATA/POI01.cld"), named("NaviParamsFile/AddrParams.cld")});
+    if (earlier) fs::create_directory(install.backupPath());
+    const auto before = testing::filesWithContent(install.parent());
+    auto native = platform::makeNativeFileSystem();
+    UndecidedBackup card(*native);
+    card.backupDir = testing::utf8(install.backupPath());
+    ReadyProgram program(install.mapDir(), &card);
+    program.form().Check1[0].setValue(1);
+    program.form().Check7.setValue(1);
+    program.run();
+    if (earlier) {
+      EXPECT_EQ(program.summary(),
+                "无法确认备份目录位于地图目录之外，没有移动任何文件！");
+      EXPECT_EQ(testing::filesWithContent(install.parent()), before);
+      EXPECT_TRUE(fs::is_empty(install.backupPath()));
+    } else {
+      EXPECT_EQ(listFiles(install.backupPath()),
+                (std::vector<std::string>{"NaviParamsFile/AddrParams.cld",
+                                          "POI_DATA/POI01.cld"}));
+      EXPECT_TRUE(program.summary().starts_with("减肥修改完成后约有"))
+          << program.summary();
+    }
+  }
+}
+
 // A card that stores no file IDs (exFAT) gives an untouched directory a new
 // number once the system has forgotten it. The survey holds what it
 // surveyed, chosen through the dialog with the program kept elsewhere, so

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/install_layout.h"
+#include "platform/windows/handle.h"
 #include "platform/windows/path.h"
 #include "support/install_fixture.h"
 #include "support/program_fixtures.h"
@@ -122,6 +123,85 @@ TEST(ExactPaths, TrailingDotOrSpaceSiblingIsNeverTaken) {
     EXPECT_EQ(contentOf(root.path() / "NaviOne/PT_DATA/pt010000.cld"),
               "sibling");
   }
+}
+
+// An install directory at dir (in the \\?\ form, which Win32 takes as it
+// is), its marker and POI_DATA\POI01.CLD holding text.
+void makeInstallExactly(const std::wstring& dir, const std::string& text) {
+  for (const std::wstring& level : {dir, dir + L"\\POI_DATA"}) {
+    ASSERT_TRUE(CreateDirectoryW(level.c_str(), nullptr)) << GetLastError();
+  }
+  for (const wchar_t* name : {L"\\NaviOne.dll", L"\\POI_DATA\\POI01.CLD"}) {
+    const platform::FileHandle h(CreateFileW((dir + name).c_str(),
+                                             GENERIC_WRITE, 0, nullptr,
+                                             CREATE_NEW, 0, nullptr));
+    DWORD written = 0;
+    ASSERT_TRUE(h &&
+                WriteFile(h.get(), text.data(), static_cast<DWORD>(text.size()),
+                          &written, nullptr))
+        << GetLastError();
+  }
+}
+
+// The 8.3 short name of dir, "" when it has none of its own.
+std::string shortNameOf(const fs::path& dir) {
+  std::wstring name(32768, L'\0');
+  name.resize(GetShortPathNameW(dir.c_str(), name.data(),
+                                static_cast<DWORD>(name.size())));
+  return name == dir.wstring() ? std::string() : utf8(fs::path(name));
+}
+
+// A folder named like a device with an extension beside one named like the
+// device: Win32 reads C:\卡\NUL.txt as C:\卡\NUL (or as the device). Each
+// chosen folder is surveyed and slimmed as itself, its sibling left alone,
+// also when it is chosen through the short name of the folder above it:
+// shown in its long form where the system gives one naming that folder,
+// else as chosen.
+TEST(ExactPaths, AFolderNamedLikeADeviceIsTakenAsItself) {
+  std::string skipped;
+  for (const bool throughShortName : {false, true}) {
+    for (const auto& [chosen, sibling] :
+         {std::pair{"NUL.txt", "NUL"}, std::pair{"NUL", "NUL.txt"}}) {
+      SCOPED_TRACE(std::string(chosen) +
+                   (throughShortName ? " through a short name" : ""));
+      TempDir root;
+      const fs::path parent = root.path() / "Navigation Card Folder";
+      fs::create_directory(parent);
+      const std::wstring exactParent = platform::systemPath(utf8(parent));
+      for (const char* name : {"NUL", "NUL.txt"}) {
+        makeInstallExactly(exactParent + L"\\" + u8path(name).wstring(), name);
+      }
+      const std::string longDir = utf8(parent) + "\\" + chosen;
+      std::string mapDir = longDir;
+      if (throughShortName) {
+        const std::string shortParent = shortNameOf(parent);
+        if (shortParent.empty()) {
+          skipped = "this volume gives no short name";
+          continue;
+        }
+        mapDir = shortParent + "\\" + chosen;
+      }
+      Surveyed app;
+      app.start();
+      app.survey(mapDir);
+      ASSERT_TRUE(app.desktop.messages.empty())
+          << app.desktop.messages.front().text;
+      const std::string shown = app.form().Label3.caption();
+      EXPECT_TRUE(shown == longDir || shown == mapDir) << shown;
+      app.form().Check1[0].setValue(1);
+      app.form().Command2.click();
+      EXPECT_EQ(
+          testing::filesWithContent(parent / u8path(catalogue::kBackupDirName)),
+          (std::vector<std::pair<std::string, std::string>>{
+              {"POI_DATA/POI01.cld", chosen}}));
+      const std::wstring left = exactParent + L"\\" +
+                                u8path(sibling).wstring() +
+                                L"\\POI_DATA\\POI01.CLD";
+      EXPECT_NE(GetFileAttributesW(left.c_str()), INVALID_FILE_ATTRIBUTES)
+          << sibling << "'s own file was moved";
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace

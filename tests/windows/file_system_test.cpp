@@ -319,6 +319,43 @@ TEST(WindowsPaths, AddressBookCopyBeyondMaxPathIsMade) {
   }
 }
 
+// An install directory whose parent takes 259 characters, the most MAX_PATH
+// leaves a folder: the backup directory's path goes beyond it. Made by the
+// run, the backup lies where its parent does, so the run moves there. One
+// there before whose place cannot be told (under Wine, which gives no final
+// path beyond MAX_PATH) is refused before anything is made in it.
+TEST(WindowsPaths, BackupBesideAParentAtThePathLimit) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier backup directory" : "none before");
+    TempDir root;
+    const std::size_t base = root.str().size() + 1;
+    ASSERT_LT(base, 250u);
+    const fs::path parent =
+        (root.path() / std::string(259 - base, 'P')).make_preferred();
+    ASSERT_EQ(utf8(parent).size(), 259u);
+    testing::build(parent / "NaviOne", kGoodInstall);
+    const fs::path backup = parent / u8path(catalogue::kBackupDirName);
+    if (earlier) {
+      ASSERT_TRUE(CreateDirectoryW(exact(backup).c_str(), nullptr));
+    }
+    ReadyProgram program(utf8(parent / "NaviOne"));
+    program.form().Check1[0].setValue(1);
+    program.run();
+    if (earlier && !finalPathKnown(backup)) {
+      EXPECT_EQ(program.summary(),
+                "无法确认备份目录位于地图目录之外，没有移动任何文件！");
+      EXPECT_TRUE(entriesOf(backup).empty());
+      EXPECT_EQ(entriesOf(parent / "NaviOne" / "POI_DATA"),
+                std::vector<std::wstring>{L"POI01.CLD"});
+    } else {
+      EXPECT_EQ(entriesOf(backup / "POI_DATA"),
+                std::vector<std::wstring>{L"POI01.cld"});
+      EXPECT_TRUE(program.summary().starts_with("减肥修改完成后约有"))
+          << program.summary();
+    }
+  }
+}
+
 // CopyFileW gives a copy the source's attributes: a read-only address book
 // left a read-only copy, and Windows lets no later copy replace a read-only
 // file (Wine does). The earlier copy is seen as the replacing rename meets

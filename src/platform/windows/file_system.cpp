@@ -20,28 +20,27 @@ class WindowsFileSystem : public FileSystem {
  public:
   bool isOrdinaryFile(std::string_view dir,
                       std::string_view relative) override {
-    return isPlainFile(attributesOf(inside(dir, relative)));
+    return isPlainFile(
+        attributesOf(inside(dir, relative, &failures_), &failures_));
   }
 
   // Windows ignores letter case itself: one file at most, as stored.
   std::vector<std::string> ordinaryFilesNamed(
       std::string_view dir, std::string_view relative) override {
-    std::string stored = storedSpelling(dir, relative);
+    std::string stored = storedSpelling(dir, relative, failures_);
     if (stored.empty()) return {};
     return {std::move(stored)};
   }
 
   bool hasEntryWithPrefix(std::string_view dir,
                           std::string_view prefix) override {
-    return hasVisibleEntryWithPrefix(dir, prefix);
+    return hasVisibleEntryWithPrefix(dir, prefix, failures_);
   }
 
   std::optional<LocalDate> modifiedDate(std::string_view dir,
                                         std::string_view relative) override {
-    const std::wstring path = inside(dir, relative);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() ||
-        !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!attributeData(inside(dir, relative, &failures_), data) ||
         !isPlainFile(data.dwFileAttributes)) {
       return std::nullopt;
     }
@@ -59,19 +58,23 @@ class WindowsFileSystem : public FileSystem {
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
     // While a cache is open (a survey), what the walk reads of each file is
     // kept for fileSize.
-    return windowsTreeSize(dir, cacheDepth_ > 0 ? &walked_ : nullptr);
+    return windowsTreeSize(dir, failures_,
+                           cacheDepth_ > 0 ? &walked_ : nullptr);
   }
 
   std::optional<std::uint64_t> fileSize(std::string_view dir,
                                         std::string_view relative) override {
     if (cacheDepth_ > 0 && walked_.root == dir) {
-      const auto it = walked_.bytes.find(walkedKey(toWide(relative)));
+      const std::wstring key = walkedKey(toWide(relative));
+      const auto it = walked_.bytes.find(key);
       if (it != walked_.bytes.end()) return it->second;
+      // Not in a directory the walk listed to its end: not there.
+      if (walked_.listed.contains(key.substr(0, key.find_last_of(L'\\') + 1))) {
+        return std::nullopt;
+      }
     }
-    const std::wstring path = inside(dir, relative);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() ||
-        !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!attributeData(inside(dir, relative, &failures_), data) ||
         !isRegularFile(data.dwFileAttributes)) {
       return std::nullopt;
     }
@@ -120,17 +123,17 @@ class WindowsFileSystem : public FileSystem {
   }
 
   std::optional<DirectoryId> directoryId(std::string_view dir) override {
-    return windowsDirectoryId(dir);
+    return windowsDirectoryId(dir, &failures_);
   }
 
   std::optional<DirectoryId> pinDirectory(std::string_view dir) override {
-    return pins_.pin(dir);
+    return pins_.pin(dir, failures_);
   }
 
   void unpinDirectories() override { pins_.unpinAll(); }
 
   std::unique_ptr<HeldDirectory> holdDirectory(std::string_view dir) override {
-    return windowsHoldDirectory(dir);
+    return windowsHoldDirectory(dir, failures_);
   }
 
   std::optional<bool> liesWithin(std::string_view dir,
@@ -141,13 +144,10 @@ class WindowsFileSystem : public FileSystem {
   DirectoryLook lookInto(std::string_view dir,
                          std::string_view relative) override {
     using State = DirectoryLook::State;
-    // Only "not there" is absence; a link or a file there is no directory a
-    // move goes into.
-    const auto notThere = [] {
-      const DWORD error = GetLastError();
-      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    };
-    const DWORD base = attributesOf(systemPath(dir));
+    // Only "not there" is absence, and any other failure is noted; a link or
+    // a file there is no directory a move goes into.
+    const auto notThere = [] { return meansAbsent(GetLastError()); };
+    const DWORD base = attributesOf(systemPath(dir), &failures_);
     if (base == INVALID_FILE_ATTRIBUTES) {
       return {.state = notThere() ? State::Absent : State::Unreadable};
     }
@@ -155,20 +155,23 @@ class WindowsFileSystem : public FileSystem {
     const std::wstring path =
         relative.empty() ? systemPath(dir) : inside(dir, relative);
     if (path.empty()) return {.state = State::Refused};
-    const DWORD a = relative.empty() ? base : attributesOf(path);
+    const DWORD a = relative.empty() ? base : attributesOf(path, &failures_);
     if (a == INVALID_FILE_ATTRIBUTES) {
       return {.state = notThere() ? State::Absent : State::Unreadable};
     }
     if (!isPlainDirectory(a)) return {.state = State::Refused};
     DirectoryLook look{.state = State::Listed};
-    const bool listed =
-        forEachEntry(below(path, L"*"), [&](const WIN32_FIND_DATAW& entry) {
+    const Listing listed = forEachEntry(
+        below(path, L"*"),
+        [&](const WIN32_FIND_DATAW& entry) {
           look.names.push_back(toUtf8(entry.cFileName));
           return true;
-        });
+        },
+        &failures_);
     const auto id = windowsDirectoryId(
-        relative.empty() ? std::string(dir) : joinPath(dir, relative));
-    if (!listed || !id) return {.state = State::Unreadable};
+        relative.empty() ? std::string(dir) : joinPath(dir, relative),
+        &failures_);
+    if (listed == Listing::Failed || !id) return {.state = State::Unreadable};
     look.volume = id->volume;
     return look;
   }
@@ -183,22 +186,45 @@ class WindowsFileSystem : public FileSystem {
   std::optional<std::uint64_t> volumeOf(std::string_view dir,
                                         std::string_view relative) override {
     const auto id = windowsDirectoryId(
-        relative.empty() ? std::string(dir) : joinPath(dir, relative));
+        relative.empty() ? std::string(dir) : joinPath(dir, relative),
+        &failures_);
     if (!id) return std::nullopt;
     return id->volume;
   }
 
-  // Windows keeps no listings of its own: only the size walk's reading of
-  // each file is kept, while a cache is open.
-  void openListingCache() override { ++cacheDepth_; }
+  bool lookupFailed() override { return failures_.failed(); }
+  std::optional<std::string> failedLookupPath() override {
+    return failures_.path();
+  }
+  bool failedLookupInUse() override { return failures_.inUse(); }
+
+  // Windows keeps no listings of its own: only what the size walk read is
+  // kept, while a cache is open.
+  void openListingCache() override {
+    if (cacheDepth_++ == 0) failures_.clear();
+  }
   void closeListingCache() override {
     if (cacheDepth_ > 0 && --cacheDepth_ == 0) walked_ = WalkedSizes{};
   }
 
  private:
+  // The attributes, size and dates of path; false, the failure noted, when
+  // they cannot be read.
+  bool attributeData(const std::wstring& path,
+                     WIN32_FILE_ATTRIBUTE_DATA& data) {
+    if (path.empty()) return false;
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+      return true;
+    }
+    failures_.note(path, GetLastError());
+    return false;
+  }
+
   WindowsPins pins_;
   int cacheDepth_ = 0;
   WalkedSizes walked_;
+  // Since the outermost cache was opened.
+  LookupFailures failures_;
 };
 
 }  // namespace

@@ -103,7 +103,17 @@ std::wstring volumeRootOf(std::wstring_view path) {
   return root;
 }
 
-std::wstring inside(std::string_view dir, std::string_view relative) {
+std::wstring plainForm(std::wstring_view exact) {
+  if (exact.starts_with(kExactUnc)) {
+    return L"\\\\" + std::wstring(exact.substr(kExactUnc.size()));
+  }
+  if (exact.starts_with(kExact))
+    return std::wstring(exact.substr(kExact.size()));
+  return std::wstring(exact);
+}
+
+std::wstring inside(std::string_view dir, std::string_view relative,
+                    LookupFailures* failures) {
   // Paths are joined as text: below the empty path, relative begins with a
   // separator and so lies in the root of the current drive.
   std::wstring path = systemPath(dir.empty() ? std::string_view("\\") : dir);
@@ -116,7 +126,7 @@ std::wstring inside(std::string_view dir, std::string_view relative) {
     if (!isExactLevel(level)) return {};
     path = below(path, level);
     if (end == std::wstring_view::npos) return path;
-    if (!isPlainDirectory(attributesOf(path))) return {};
+    if (!isPlainDirectory(attributesOf(path, failures))) return {};
     levels.remove_prefix(end + 1);
   }
 }

@@ -20,9 +20,16 @@ std::wstring systemPath(std::string_view path);
 // dir\name for a path in the \\?\ form, a root's own separator not doubled.
 std::wstring below(std::wstring_view dir, std::wstring_view name);
 
+class LookupFailures;
+
 // dir\relative in the \\?\ form, with no level inside dir a reparse point;
-// empty if one is, or if a level cannot be reached exactly.
-std::wstring inside(std::string_view dir, std::string_view relative);
+// empty if one is, or if a level cannot be reached exactly. A level that
+// could not be looked at is noted in failures, if given.
+std::wstring inside(std::string_view dir, std::string_view relative,
+                    LookupFailures* failures = nullptr);
+
+// A path in the \\?\ form as the user writes it: C:\…, \\server\share\…
+std::wstring plainForm(std::wstring_view exact);
 
 // Whether one level of a relative name can be reached exactly: not empty,
 // not "." or "..", no character a Windows name may not have.

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/path_root.h"
 #include "platform/windows/path.h"
+#include "platform/windows/pins.h"
 #include "platform/windows/text.h"
 
 namespace quorvel::platform::detail {
@@ -58,27 +58,33 @@ bool takenAsItIs(std::wstring_view path) {
 }  // namespace
 
 std::string longForm(std::string_view path) {
+  // Windows makes a short name of the long one's start, '~' and a number:
+  // a path without '~' has none to expand, and the system would list each
+  // of its levels to say so, on the card too.
+  if (path.find('~') == std::string_view::npos) return std::string(path);
   const std::wstring exact = systemPath(path);
   if (exact.empty()) return std::string(path);
-  constexpr std::wstring_view kExactUnc = L"\\\\?\\UNC\\";
-  constexpr std::wstring_view kExact = L"\\\\?\\";
   std::wstring full = longPathName(exact);
-  if (full.starts_with(kExactUnc)) {
-    full.replace(0, kExactUnc.size(), L"\\\\");
-  } else if (full.starts_with(kExact)) {
-    full.erase(0, kExact.size());
-  } else {
-    return std::string(path);
-  }
-  // Wine gives a \\?\ path back as it is: there the plain form is asked,
-  // where it names the same directory.
+  if (!full.starts_with(L"\\\\?\\")) return std::string(path);
+  full = plainForm(full);
+  // Wine gives a \\?\ path back as it is: there the plain form is asked.
   if (full == toWide(path) && takenAsItIs(full)) {
     const std::wstring plain = longPathName(full);
     if (!plain.empty()) full = plain;
   }
   // A share's root is opened with its separator and shown without it.
   if (!path.ends_with('\\') && full.ends_with(L'\\')) full.pop_back();
-  return toUtf8(full);
+  std::string answer = toUtf8(full);
+  // Win32 reads a plain level named like a device with an extension
+  // (NUL.txt, con.cld) as the device, or as the name without it: an answer
+  // is taken only when it names the very directory chosen.
+  if (answer != path) {
+    const auto chosen = windowsDirectoryId(path);
+    if (!chosen || windowsDirectoryId(answer) != chosen) {
+      return std::string(path);
+    }
+  }
+  return answer;
 }
 
 }  // namespace quorvel::platform::detail

@@ -34,6 +34,17 @@ class HeldWindowsDirectory : public HeldDirectory {
       : h_(std::move(h)), id_(id) {}
   DirectoryId id() const override { return id_; }
 
+  // Deleted while held: on FAT and exFAT the directory keeps its name until
+  // the last handle on it goes. Windows then refuses to open it by that
+  // name, but a system that opens it anyway (Wine does) would let a run go
+  // on there. One that cannot be asked counts as being deleted.
+  bool deletionPending() const override {
+    FILE_STANDARD_INFO info;
+    return !GetFileInformationByHandleEx(h_.get(), FileStandardInfo, &info,
+                                         sizeof info) ||
+           info.DeletePending;
+  }
+
  private:
   FileHandle h_;  // held only so the system keeps the file ID
   DirectoryId id_;
@@ -55,24 +66,33 @@ std::wstring finalPathOf(const FileHandle& h) {
   return final;
 }
 
-std::optional<DirectoryId> windowsDirectoryId(std::string_view dir) {
-  return directoryIdAt(systemPath(dir));
+std::optional<DirectoryId> windowsDirectoryId(std::string_view dir,
+                                              LookupFailures* failures) {
+  const std::wstring path = systemPath(dir);
+  FileHandle h = openForIdentity(path);
+  if (!h && failures && !path.empty()) failures->note(path, GetLastError());
+  return directoryIdOf(h);
 }
 
-std::optional<DirectoryId> WindowsPins::pin(std::string_view dir) {
-  FileHandle h = openForIdentity(systemPath(dir));
+std::optional<DirectoryId> WindowsPins::pin(std::string_view dir,
+                                            LookupFailures& failures) {
+  const std::wstring path = systemPath(dir);
+  FileHandle h = openForIdentity(path);
+  if (!h && !path.empty()) failures.note(path, GetLastError());
   const auto id = directoryIdOf(h);
   if (id) pins_.push_back(std::move(h));
   return id;
 }
 
-std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir) {
+std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir,
+                                                    LookupFailures& failures) {
   const std::wstring path = systemPath(dir);
   if (path.empty()) return nullptr;
   FileHandle h(
       CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h) failures.note(path, GetLastError());
   const auto id = directoryIdOf(h);
   if (!id) return nullptr;
   return std::make_unique<HeldWindowsDirectory>(std::move(h), *id);

@@ -8,10 +8,13 @@
 
 #include "platform/file_system.h"
 #include "platform/windows/handle.h"
+#include "platform/windows/listing.h"
 
 namespace quorvel::platform {
 
-std::optional<DirectoryId> windowsDirectoryId(std::string_view dir);
+// A directory that cannot be opened is noted in failures, if given.
+std::optional<DirectoryId> windowsDirectoryId(
+    std::string_view dir, LookupFailures* failures = nullptr);
 
 // The path of what h holds as the system has it, links resolved, in the
 // \\?\ form; empty when it cannot be had (under Wine beyond MAX_PATH).
@@ -22,7 +25,9 @@ std::wstring finalPathOf(const FileHandle& h);
 // naming it.
 class WindowsPins {
  public:
-  std::optional<DirectoryId> pin(std::string_view dir);
+  // A directory that cannot be opened is noted in failures.
+  std::optional<DirectoryId> pin(std::string_view dir,
+                                 LookupFailures& failures);
   void unpinAll() { pins_.clear(); }
 
  private:
@@ -32,8 +37,9 @@ class WindowsPins {
 // dir held open with every sharing mode, so that it stops no other program
 // reading, writing, renaming or deleting, while the system keeps its file ID:
 // Wine numbers a directory on a FUSE card afresh once it is forgotten. Null
-// when it cannot be opened.
-std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir);
+// when it cannot be opened, noted in failures.
+std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir,
+                                                    LookupFailures& failures);
 
 // Whether dir is ancestor or lies below it, climbing dir's final path up to
 // its volume's root: a drive's root, or for a share or a mapped network

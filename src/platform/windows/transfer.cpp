@@ -126,11 +126,12 @@ bool makeNormalFile(const std::wstring& path) {
 MoveResult windowsMoveNoReplace(std::string_view fromDir,
                                 std::string_view toDir,
                                 std::string_view relative) {
-  const std::wstring from = inside(fromDir, relative);
-  const DWORD a = attributesOf(from);
-  if (a == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_ACCESS_DENIED) {
-    return MoveResult::DirectoryUnreadable;
-  }
+  // Only a name that is not there is absent: a source that could not be
+  // looked at for any other reason may be there.
+  LookupFailures failures;
+  const std::wstring from = inside(fromDir, relative, &failures);
+  const DWORD a = attributesOf(from, &failures);
+  if (failures.failed()) return MoveResult::DirectoryUnreadable;
   if (a == INVALID_FILE_ATTRIBUTES ||
       (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
     return MoveResult::SourceAbsent;
@@ -152,8 +153,11 @@ CopyResult windowsCopyReplacing(std::string_view fromDir,
                                 std::string_view relative) {
   // The address book is copied whatever its attributes: hidden or system,
   // it is still the user's.
-  const std::wstring from = inside(fromDir, relative);
-  if (!isRegularFile(attributesOf(from))) return CopyResult::SourceAbsent;
+  LookupFailures failures;
+  const std::wstring from = inside(fromDir, relative, &failures);
+  const DWORD a = attributesOf(from, &failures);
+  if (failures.failed()) return CopyResult::Failed;
+  if (!isRegularFile(a)) return CopyResult::SourceAbsent;
   const std::wstring given = inside(toDir, relative);
   if (given.empty() || !isPlainDirectory(attributesOf(systemPath(toDir)))) {
     return CopyResult::Failed;

@@ -22,13 +22,16 @@ void add(std::uint64_t& total, std::uint64_t bytes) {
 constexpr int kKeptDepth = 1;
 
 // prefix is the walked key of dir, with its separator; walked is null where
-// nothing is kept.
+// nothing is kept. Empty when dir or a directory below it cannot be listed.
 std::optional<std::uint64_t> walk(const std::wstring& dir,
                                   const std::wstring& prefix,
-                                  WalkedSizes* walked, int depth) {
+                                  LookupFailures& failures, WalkedSizes* walked,
+                                  int depth) {
   std::uint64_t total = 0;
-  const bool listed =
-      forEachEntry(below(dir, L"*"), [&](const WIN32_FIND_DATAW& entry) {
+  bool deeperRead = true;  // every subdirectory walked to its end
+  const Listing listing = forEachEntry(
+      below(dir, L"*"),
+      [&](const WIN32_FIND_DATAW& entry) {
         const DWORD a = entry.dwFileAttributes;
         if (a & FILE_ATTRIBUTE_REPARSE_POINT) return true;
         if (a & FILE_ATTRIBUTE_DIRECTORY) {
@@ -36,8 +39,13 @@ std::optional<std::uint64_t> walk(const std::wstring& dir,
           const std::wstring key =
               deeper ? prefix + walkedKey(entry.cFileName) + L'\\'
                      : std::wstring();
-          add(total, walk(below(dir, entry.cFileName), key, deeper, depth + 1)
-                         .value_or(0));
+          const auto bytes = walk(below(dir, entry.cFileName), key, failures,
+                                  deeper, depth + 1);
+          if (!bytes) {
+            deeperRead = false;
+            return false;
+          }
+          add(total, *bytes);
           return true;
         }
         const std::uint64_t bytes =
@@ -45,8 +53,16 @@ std::optional<std::uint64_t> walk(const std::wstring& dir,
         add(total, bytes);
         if (walked) walked->bytes[prefix + walkedKey(entry.cFileName)] = bytes;
         return true;
-      });
-  if (!listed) return std::nullopt;
+      },
+      &failures);
+  if (listing == Listing::Failed || !deeperRead) return std::nullopt;
+  // A subdirectory gone meanwhile held nothing; the walked directory itself
+  // gone is as unreadable as one that cannot be listed.
+  if (listing == Listing::Absent) {
+    if (depth == 0) return std::nullopt;
+    return 0;
+  }
+  if (walked) walked->listed.insert(prefix);
   return total;
 }
 
@@ -61,14 +77,19 @@ std::wstring walkedKey(std::wstring_view relative) {
 }
 
 std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
+                                             LookupFailures& failures,
                                              WalkedSizes* walked) {
+  if (walked) *walked = WalkedSizes{};
   const std::wstring root = systemPath(dir);
-  if (!isDirectory(attributesOf(root))) return std::nullopt;
-  if (walked) {
-    walked->root = dir;
-    walked->bytes.clear();
+  if (!isDirectory(attributesOf(root, &failures))) return std::nullopt;
+  // Kept only from a walk that read everything.
+  WalkedSizes kept;
+  const auto bytes = walk(root, {}, failures, walked ? &kept : nullptr, 0);
+  if (bytes && walked) {
+    kept.root = dir;
+    *walked = std::move(kept);
   }
-  return walk(root, {}, walked, 0);
+  return bytes;
 }
 
 }  // namespace quorvel::platform
