@@ -66,8 +66,8 @@ TEST(OtherPrograms, AFolderHeldWithoutSharingIsSaidToBeInUse) {
     app.start();
     app.survey(install.mapDir());
     EXPECT_EQ(app.desktop.messages,
-              std::vector<testing::RecordedMessage>{
-                  testing::warning(std::string(kInUse) + "\n" + utf8(folder))});
+              std::vector<testing::RecordedMessage>{testing::warning(
+                  (std::string(kInUse) + "\n" + utf8(folder)).c_str())});
     testing::expectReset(app.form());
   }
 }
