@@ -216,13 +216,13 @@ class FileSystem {
   // the listing cache was opened could not be made for a reason other than
   // the name not being there (no permission, no descriptors or memory left,
   // a failing card): a file it reported absent may be there.
-  virtual bool lookupFailed() { return false; }
+  virtual bool lookupFailed() = 0;
   // The full path of the first such failure, the directory or file that
   // could not be read, when it is known.
-  virtual std::optional<std::string> failedLookupPath() { return std::nullopt; }
+  virtual std::optional<std::string> failedLookupPath() = 0;
   // True when that first failure was another program holding the directory
   // or file without sharing it (a sharing violation on Windows), not the card.
-  virtual bool failedLookupInUse() { return false; }
+  virtual bool failedLookupInUse() = 0;
 
   // While a cache is open (nested counts), directory listings read for
   // case-insensitive lookups are kept and kept current by this object's own

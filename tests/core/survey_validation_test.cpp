@@ -214,6 +214,11 @@ class InterferingFileSystem : public platform::FileSystem {
                                         std::string_view r) override {
     return real_->volumeOf(d, r);
   }
+  bool lookupFailed() override { return real_->lookupFailed(); }
+  std::optional<std::string> failedLookupPath() override {
+    return real_->failedLookupPath();
+  }
+  bool failedLookupInUse() override { return real_->failedLookupInUse(); }
   void openListingCache() override { real_->openListingCache(); }
   void closeListingCache() override { real_->closeListingCache(); }
 

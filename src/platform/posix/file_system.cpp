@@ -296,6 +296,8 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::string> failedLookupPath() override {
     return cache_.failedLookupPath();
   }
+  // No program can hold a directory here so that no other may read it.
+  bool failedLookupInUse() override { return false; }
 
   void openListingCache() override { cache_.open(); }
   void closeListingCache() override { cache_.close(); }
