@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <atomic>
 #include <climits>
 #include <ctime>
 #include <string>
@@ -106,7 +107,11 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
-    return sumTreeSize(dir, cache_);
+    return sumTreeSize(dir, cache_, systemOpenat, &filesWalked_);
+  }
+
+  std::uint64_t filesWalked() const override {
+    return filesWalked_.load(std::memory_order_relaxed);
   }
 
   std::optional<std::uint64_t> fileSize(std::string_view dir,
@@ -261,6 +266,7 @@ class PosixFileSystem : public FileSystem {
 
   ListingCache cache_;
   MoveCalls calls_;
+  std::atomic<std::uint64_t> filesWalked_{0};
 };
 
 }  // namespace

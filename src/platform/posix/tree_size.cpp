@@ -40,8 +40,9 @@ struct Frame {
 
 class Walk {
  public:
-  Walk(ListingCache& cache, OpenatCall openat)
-      : cache_(cache), openat_(openat) {}
+  Walk(ListingCache& cache, OpenatCall openat,
+       std::atomic<std::uint64_t>* counted)
+      : cache_(cache), openat_(openat), counted_(counted) {}
 
   std::optional<std::uint64_t> run(std::string_view dir) {
     root_ = dir;
@@ -167,7 +168,10 @@ class Walk {
     if (e.type == DT_UNKNOWN || e.type == DT_REG) {
       const auto st = statEntry(dirfd, e);
       if (!st) return;
-      if (S_ISREG(st->st_mode)) add(std::uint64_t(st->st_size));
+      if (S_ISREG(st->st_mode)) {
+        add(std::uint64_t(st->st_size));
+        if (counted_) counted_->fetch_add(1, std::memory_order_relaxed);
+      }
     }
     if (e.type != DT_DIR) return;
     UniqueFd child = openDirectory(dirfd, e.name.c_str());
@@ -183,6 +187,7 @@ class Walk {
 
   ListingCache& cache_;
   OpenatCall openat_;
+  std::atomic<std::uint64_t>* counted_;
   std::string root_;
   std::vector<Frame> stack_;
   std::set<DirKey> seen_;
@@ -193,9 +198,9 @@ class Walk {
 }  // namespace
 
 std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
-                                         ListingCache& cache,
-                                         OpenatCall openat) {
-  return Walk(cache, openat).run(dir);
+                                         ListingCache& cache, OpenatCall openat,
+                                         std::atomic<std::uint64_t>* counted) {
+  return Walk(cache, openat, counted).run(dir);
 }
 
 }  // namespace quorvel::platform

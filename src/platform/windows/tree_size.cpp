@@ -25,7 +25,8 @@ constexpr int kKeptDepth = 1;
 // nothing is kept.
 std::optional<std::uint64_t> walk(const std::wstring& dir,
                                   const std::wstring& prefix,
-                                  WalkedSizes* walked, int depth) {
+                                  WalkedSizes* walked, int depth,
+                                  std::atomic<std::uint64_t>* counted) {
   std::uint64_t total = 0;
   const bool listed =
       forEachEntry(below(dir, L"*"), [&](const WIN32_FIND_DATAW& entry) {
@@ -36,13 +37,15 @@ std::optional<std::uint64_t> walk(const std::wstring& dir,
           const std::wstring key =
               deeper ? prefix + walkedKey(entry.cFileName) + L'\\'
                      : std::wstring();
-          add(total, walk(below(dir, entry.cFileName), key, deeper, depth + 1)
-                         .value_or(0));
+          add(total,
+              walk(below(dir, entry.cFileName), key, deeper, depth + 1, counted)
+                  .value_or(0));
           return true;
         }
         const std::uint64_t bytes =
             (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
         add(total, bytes);
+        if (counted) counted->fetch_add(1, std::memory_order_relaxed);
         if (walked) walked->bytes[prefix + walkedKey(entry.cFileName)] = bytes;
         return true;
       });
@@ -60,15 +63,16 @@ std::wstring walkedKey(std::wstring_view relative) {
   return key;
 }
 
-std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
-                                             WalkedSizes* walked) {
+std::optional<std::uint64_t> windowsTreeSize(
+    std::string_view dir, WalkedSizes* walked,
+    std::atomic<std::uint64_t>* counted) {
   const std::wstring root = systemPath(dir);
   if (!isDirectory(attributesOf(root))) return std::nullopt;
   if (walked) {
     walked->root = dir;
     walked->bytes.clear();
   }
-  return walk(root, {}, walked, 0);
+  return walk(root, {}, walked, 0, counted);
 }
 
 }  // namespace quorvel::platform

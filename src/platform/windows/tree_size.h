@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,10 @@ std::wstring walkedKey(std::wstring_view relative);
 // The bytes of the regular files under dir, links inside it never followed
 // and unreadable subdirectories skipped; empty when dir itself cannot be
 // listed. dir may itself be a link: it is the user's choice. With walked,
-// also records the sizes it keeps there.
-std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
-                                             WalkedSizes* walked = nullptr);
+// also records the sizes it keeps there. Each regular file counted adds one
+// to counted, where given, as the walk goes.
+std::optional<std::uint64_t> windowsTreeSize(
+    std::string_view dir, WalkedSizes* walked = nullptr,
+    std::atomic<std::uint64_t>* counted = nullptr);
 
 }  // namespace quorvel::platform
