@@ -12,9 +12,10 @@ run_packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev
 package_packages=(dpkg-dev)
 test_packages=(libgtest-dev libgmock-dev exfatprogs exfat-fuse dosfstools
   fusefat fuse3 util-linux xvfb xauth imagemagick xdotool
-  desktop-file-utils appstream lintian dbus-daemon clang-format)
+  desktop-file-utils appstream lintian dbus-daemon clang-format
+  libfuse3-dev pkg-config libxcb1-dev psmisc)
 bench_packages=(libbenchmark-dev hyperfine strace coreutils libfuse3-dev pkg-config
-  mtools psmisc)
+  mtools)
 # Quorvel.exe: MinGW-w64 with POSIX threads; Qt for Windows is built from
 # Debian's own qt6-base source (dpkg-dev unpacks it) with the host Qt's tools;
 # Wine runs the tests and the program, xdotool clicks it; pefile reads the
