@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cassert>
+#include <thread>
 
 #include "view/input_hold.h"
 
@@ -15,6 +16,19 @@ using Clock = std::chrono::steady_clock;
 // within the quarter second the desktop may wait for an answer.
 constexpr auto kQuickCall = std::chrono::milliseconds(2);
 constexpr auto kServeEvery = std::chrono::milliseconds(50);
+// Most calls are answered from memory in microseconds: each side looks out
+// for the other this long before it sleeps, which spares the two thread
+// switches such a call would otherwise cost.
+constexpr auto kLookOut = std::chrono::microseconds(100);
+
+bool lookOutFor(const std::atomic<bool>& flag) {
+  const Clock::time_point until = Clock::now() + kLookOut;
+  while (!flag.load(std::memory_order_acquire)) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -33,6 +47,11 @@ CardThread::~CardThread() {
 void CardThread::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (!job_ && !stopping_) {
+      lock.unlock();
+      lookOutFor(jobWaiting_);
+      lock.lock();
+    }
     jobGiven_.wait(lock, [this] { return job_ || stopping_; });
     if (!job_) return;
     const std::function<void()>& job = *job_;
@@ -45,12 +64,16 @@ void CardThread::work() {
     }
     lock.lock();
     job_ = nullptr;
+    jobWaiting_.store(false, std::memory_order_relaxed);
     thrown_ = thrown;
     finished_ = true;
+    jobFinished_.store(true, std::memory_order_release);
     jobDone_.notify_one();
-    // Wakes the window's thread if it sleeps in its event loop.
-    QMetaObject::invokeMethod(
-        this, [] {}, Qt::QueuedConnection);
+    // Wakes the window's thread where it may sleep in its event loop; a
+    // quick call it waits for otherwise costs no event.
+    if (serving_)
+      QMetaObject::invokeMethod(
+          this, [] {}, Qt::QueuedConnection);
   }
 }
 
@@ -65,9 +88,15 @@ void CardThread::run(const std::function<void()>& job) {
   assert(finished_);
   job_ = &job;
   finished_ = false;
+  jobFinished_.store(false, std::memory_order_relaxed);
+  jobWaiting_.store(true, std::memory_order_release);
   jobGiven_.notify_one();
-  const bool quick =
-      jobDone_.wait_for(lock, kQuickCall, [this] { return finished_; });
+  lock.unlock();
+  bool quick = lookOutFor(jobFinished_);
+  lock.lock();
+  if (!quick) {
+    quick = jobDone_.wait_for(lock, kQuickCall, [this] { return finished_; });
+  }
   lock.unlock();
   if (!quick || Clock::now() - lastServed_ >= kServeEvery) serveUntilDone();
   lock.lock();
@@ -77,11 +106,19 @@ void CardThread::run(const std::function<void()>& job) {
 }
 
 void CardThread::serveUntilDone() {
+  {
+    std::lock_guard lock(mutex_);
+    serving_ = true;
+  }
   InputHold hold;
   if (watcher_) watcher_->waitBegins();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!done()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    serving_ = false;
   }
   lastServed_ = Clock::now();
   if (watcher_) watcher_->waitEnds();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -68,6 +69,10 @@ class CardThread : public QObject {
   const std::function<void()>* job_ = nullptr;
   bool finished_ = true;
   bool stopping_ = false;
+  bool serving_ = false;  // the window's thread serves its events meanwhile
+  // job_ given and finished_, for looking out without the lock.
+  std::atomic<bool> jobWaiting_{false};
+  std::atomic<bool> jobFinished_{true};
   std::exception_ptr thrown_;
   CardWaitWatcher* watcher_ = nullptr;
   std::chrono::steady_clock::time_point lastServed_;

@@ -32,6 +32,11 @@ int WaitingFileSystem::begun(std::string_view call) const {
   return found == begun_.end() ? 0 : found->second;
 }
 
+std::map<std::string, int, std::less<>> WaitingFileSystem::begun() const {
+  std::lock_guard lock(mutex_);
+  return begun_;
+}
+
 void WaitingFileSystem::waitBefore(std::string_view call) {
   Wait wait = each_;
   {

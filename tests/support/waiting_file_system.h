@@ -27,8 +27,9 @@ class WaitingFileSystem : public ObservedFileSystem {
   // The next call of that name waits this long instead, once: a card that
   // stops answering for a while.
   void holdNext(std::string call, Wait wait);
-  // The calls of that name begun so far.
+  // The calls of that name begun so far, and of every name.
   int begun(std::string_view call) const;
+  std::map<std::string, int, std::less<>> begun() const;
 
  private:
   void waitBefore(std::string_view call);

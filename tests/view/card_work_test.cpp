@@ -123,7 +123,7 @@ std::vector<std::string> messagesOf(const testing::FakeDesktop& desktop,
 }
 
 // The same work without the waits, on the program as the logic tests drive
-// it: what the window must end with.
+// it: what the window must end with, and the calls it must make.
 struct Reference {
   explicit Reference(bool run) {
     program.start();
@@ -134,9 +134,10 @@ struct Reference {
     program.form.Command2.click();
   }
   InstallFixture card{sampleCard()};
-  std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+  std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
+  testing::WaitingFileSystem fs{*real, 0ms};  // counts the calls
   testing::FakeDesktop desktop;
-  Program program{desktop, *fs};
+  Program program{desktop, fs};
 };
 
 // The busy cursor's span is the progress's, as on the Qt desktop.
@@ -271,6 +272,7 @@ class CardWorkTest : public ::testing::Test {
               messagesOf(reference.desktop, reference.card.parent()));
     EXPECT_EQ(testing::listFiles(card.backupPath()),
               testing::listFiles(reference.card.backupPath()));
+    EXPECT_EQ(slow.begun(), reference.fs.begun()) << "the same calls";
     EXPECT_EQ(work.progress().dialog(), nullptr);
     EXPECT_FALSE(desktop.progressUnderMessage);
   }
