@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QProgressBar>
@@ -325,7 +326,8 @@ TEST_F(CardWorkTest, SlowSurveyIsServedAndCountsTheFilesWalked) {
 
 // The moves wait: the progress counts them against the moves the ticks ask
 // for, on a determinate bar, then says it measures what is left. Clicks,
-// keys and the desktop's close request meanwhile reach nothing.
+// keys, presses through the accessibility bus and the desktop's close
+// request meanwhile reach nothing.
 TEST_F(CardWorkTest, SlowRunIsServedCountsItsMovesAndTakesNoInput) {
   survey();
   tickSome(program.form);
@@ -334,12 +336,19 @@ TEST_F(CardWorkTest, SlowRunIsServedCountsItsMovesAndTakesNoInput) {
   int pokes = 0;
   watch.onTick = [&] {
     if (++pokes % 10 != 0) return;
-    for (const char* name : {"Check1(2)", "Check16", "Check18", "Option1",
-                             "Command1", "Command3", "Command4"}) {
+    // Enabled all through the run: each click would change the window.
+    for (const char* name : {"Check16", "Check18", "Option1", "Command1",
+                             "Command3", "Command4"}) {
       QTest::mouseClick(window.widget(name), Qt::LeftButton);
     }
-    window.widget("Check1(3)")->setFocus();
-    QTest::keyClick(window.widget("Check1(3)"), Qt::Key_Space);
+    window.widget("Check10")->setFocus();
+    QTest::keyClick(window.widget("Check10"), Qt::Key_Space);
+    // Assistive technology's press comes past the input events.
+    for (const char* name : {"Check16", "Option1", "Command3"}) {
+      QAccessible::queryAccessibleInterface(window.widget(name))
+          ->actionInterface()
+          ->doAction(QAccessibleActionInterface::pressAction());
+    }
     QCloseEvent close;
     QSpontaneKeyEvent::setSpontaneous(&close);
     QApplication::instance()->notify(&window, &close);
