@@ -29,11 +29,6 @@
 #include "view/main_window.h"
 #include "view/shown_state.h"
 
-// Failures show the texts, not their code units.
-static void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-
 namespace quorvel {
 namespace {
 
@@ -87,23 +82,26 @@ void tickSome(ui::Form1& form) {
   form.Check7.setValue(1);
 }
 
-// What the window model holds, with the card's own place left out, so that
-// two cards built alike compare equal.
+// text with the card's own place left out, so that two cards built alike
+// compare equal.
+std::string placeless(std::string text, const std::string& card) {
+  for (auto at = text.find(card); at != std::string::npos;
+       at = text.find(card)) {
+    text.replace(at, card.size(), "<card>");
+  }
+  return text;
+}
+
+// What the window model holds.
 std::vector<std::string> stateOf(const ui::Form1& form,
                                  const std::string& card) {
-  const auto placeless = [&card](std::string text) {
-    for (auto at = text.find(card); at != std::string::npos;
-         at = text.find(card)) {
-      text.replace(at, card.size(), "<card>");
-    }
-    return text;
-  };
   std::vector<std::string> state;
   for (const ui::Control* c : form.controls()) {
-    state.push_back(
-        c->name() + " " + placeless(c->caption()) + " " +
-        std::to_string(c->enabled()) + std::to_string(c->visible()) + " " +
-        std::to_string(testing::modelMark(*c)) + " " + placeless(c->tooltip()));
+    state.push_back(c->name() + " " + placeless(c->caption(), card) + " " +
+                    std::to_string(c->enabled()) +
+                    std::to_string(c->visible()) + " " +
+                    std::to_string(testing::modelMark(*c)) + " " +
+                    placeless(c->tooltip(), card));
   }
   return state;
 }
@@ -112,12 +110,7 @@ std::vector<std::string> messagesOf(const testing::FakeDesktop& desktop,
                                     const std::string& card) {
   std::vector<std::string> texts;
   for (const testing::RecordedMessage& m : desktop.messages) {
-    std::string text = m.text;
-    for (auto at = text.find(card); at != std::string::npos;
-         at = text.find(card)) {
-      text.replace(at, card.size(), "<card>");
-    }
-    texts.push_back(text +
+    texts.push_back(placeless(m.text, card) +
                     (m.icon == platform::MessageIcon::Warning ? " !" : ""));
   }
   return texts;
@@ -189,7 +182,8 @@ class Watch : public QObject {
     QString accessibleName;
     Clock::duration at{};  // since the work began
   };
-  std::vector<Seen> seen;  // each change of what the progress shows
+  // Each change of what the progress shows; an empty text where it went.
+  std::vector<Seen> seen;
   Clock::duration longestGap{};
   int progressShows = 0;
   std::function<void()> onTick;
@@ -219,6 +213,10 @@ class Watch : public QObject {
       }
       EXPECT_TRUE(dialog->isVisible());
       EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    } else if (!seen.empty() && !seen.back().text.isEmpty()) {
+      Seen gone;
+      gone.at = now - start_;
+      seen.push_back(gone);
     }
     if (onTick) onTick();
   }
@@ -229,9 +227,10 @@ class Watch : public QObject {
   Clock::time_point last_;
 };
 
-class CardWorkTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The window on a card whose every call waits as set, watched.
+class SlowWindow {
+ public:
+  void open() {
     desktop.progress = &work.progress();
     work.progress().setWindow(&window);
     view::WorkProgress& progress = work.progress();
@@ -243,7 +242,7 @@ class CardWorkTest : public ::testing::Test {
     };
     program.start();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
 
   void survey() {
@@ -288,10 +287,19 @@ class CardWorkTest : public ::testing::Test {
   Watch watch{work.progress()};
 };
 
-std::vector<QString> textsOf(const std::vector<Watch::Seen>& seen) {
-  std::vector<QString> texts;
+class CardWorkTest : public ::testing::Test, public SlowWindow {
+ protected:
+  void SetUp() override { open(); }
+};
+
+// The texts shown in turn, as UTF-8 so that a failure shows them.
+std::vector<std::string> textsOf(const std::vector<Watch::Seen>& seen) {
+  std::vector<std::string> texts;
   for (const Watch::Seen& s : seen) {
-    if (texts.empty() || texts.back() != s.text) texts.push_back(s.text);
+    if (s.text.isEmpty()) continue;
+    if (texts.empty() || texts.back() != s.text.toStdString()) {
+      texts.push_back(s.text.toStdString());
+    }
   }
   return texts;
 }
@@ -315,11 +323,12 @@ TEST_F(CardWorkTest, SlowSurveyIsServedAndCountsTheFilesWalked) {
   EXPECT_EQ(watch.progressShows, 1);
   ASSERT_FALSE(watch.seen.empty());
   EXPECT_GE(watch.seen.front().at, 500ms);
-  EXPECT_EQ(textsOf(watch.seen),
-            (std::vector<QString>{surveyText(0), surveyText(sampleFiles())}));
+  EXPECT_EQ(textsOf(watch.seen), (std::vector<std::string>{
+                                     surveyText(0).toStdString(),
+                                     surveyText(sampleFiles()).toStdString()}));
   for (const Watch::Seen& s : watch.seen) {
     EXPECT_EQ(s.maximum, 0) << "a walk of unknown length";
-    EXPECT_EQ(s.accessibleName, s.text);
+    EXPECT_EQ(s.accessibleName.toStdString(), s.text.toStdString());
   }
   expectEndsAsWithoutWaits(false);
 }
@@ -362,17 +371,18 @@ TEST_F(CardWorkTest, SlowRunIsServedCountsItsMovesAndTakesNoInput) {
 
   const int moves = slow.begun("move");
   ASSERT_GT(moves, 5);
-  const std::vector<QString> texts = textsOf(watch.seen);
+  const std::vector<std::string> texts = textsOf(watch.seen);
   ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts.back(), kMeasuringRest);
+  EXPECT_EQ(texts.back(), kMeasuringRest.toStdString());
   int last = 0;
   for (const Watch::Seen& s : watch.seen) {
+    if (s.text.isEmpty()) continue;  // gone
     if (s.text == kMeasuringRest) {
       EXPECT_EQ(s.maximum, 0);
       continue;
     }
     const int n = s.value;
-    EXPECT_EQ(s.text, movingText(n, moves));
+    EXPECT_EQ(s.text.toStdString(), movingText(n, moves).toStdString());
     EXPECT_EQ(s.maximum, moves);
     EXPECT_GE(n, last) << "the count goes forward";
     last = n;
@@ -382,23 +392,54 @@ TEST_F(CardWorkTest, SlowRunIsServedCountsItsMovesAndTakesNoInput) {
 }
 
 // One call hangs for longer than three seconds: the progress says the card
-// does not answer, and no sooner; when the card answers again the survey
-// goes on and ends as it would have.
-TEST_F(CardWorkTest, CardThatStopsAnsweringIsSaidAndWaitedFor) {
-  slow.setWaitForEvery(3ms);
-  slow.holdNext("treeSize", 3600ms);
-  survey();
-  expectServedThroughout();
-  const auto silent = std::find_if(
-      watch.seen.begin(), watch.seen.end(),
-      [](const Watch::Seen& s) { return s.text.contains(kNoAnswer); });
-  ASSERT_NE(silent, watch.seen.end());
-  EXPECT_GE(silent->at, 3s);
-  EXPECT_EQ(silent->text, surveyText(0) + "\n" + kNoAnswer);
-  EXPECT_EQ(silent->accessibleName, silent->text);
-  EXPECT_EQ(watch.seen.back().text, surveyText(sampleFiles()))
-      << "the card answers again";
-  expectEndsAsWithoutWaits(false);
+// does not answer, and no sooner; when the card answers again that goes,
+// and the work goes on and ends as it would have.
+TEST(CardWorkSilence, CardThatStopsAnsweringIsSaidAndWaitedFor) {
+  const struct {
+    const char* what;
+    bool run;
+    const char* call;  // the call that hangs
+    // What the progress says meanwhile, less the card's silence, given the
+    // moves of the run.
+    std::function<QString(int moves)> doing;
+  } cases[] = {
+      {"the survey's walk", false, "treeSize",
+       [](int) { return surveyText(0); }},
+      // Before the run's busy span: there is nothing to say but that.
+      {"the run's look for the surveyed directory", true, "pinDirectory",
+       [](int) { return QString(); }},
+      {"the run's first move", true, "move",
+       [](int moves) { return movingText(1, moves); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SlowWindow w;
+    w.open();
+    w.slow.setWaitForEvery(3ms);
+    if (c.run) {
+      w.survey();
+      tickSome(w.program.form);
+      w.watch.seen.clear();
+    }
+    w.slow.holdNext(c.call, 3600ms);
+    c.run ? w.run() : w.survey();
+    w.expectServedThroughout();
+    const auto silent = std::find_if(
+        w.watch.seen.begin(), w.watch.seen.end(),
+        [](const Watch::Seen& s) { return s.text.contains(kNoAnswer); });
+    ASSERT_NE(silent, w.watch.seen.end());
+    EXPECT_GE(silent->at, 3s);
+    const QString doing = c.doing(w.slow.begun("move"));
+    EXPECT_EQ(
+        silent->text.toStdString(),
+        (doing.isEmpty() ? kNoAnswer : doing + "\n" + kNoAnswer).toStdString());
+    EXPECT_EQ(silent->accessibleName.toStdString(), silent->text.toStdString());
+    EXPECT_TRUE(std::any_of(
+        silent, w.watch.seen.end(),
+        [](const Watch::Seen& s) { return !s.text.contains(kNoAnswer); }))
+        << "the card answers again";
+    w.expectEndsAsWithoutWaits(c.run);
+  }
 }
 
 }  // namespace
