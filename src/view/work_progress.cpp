@@ -87,8 +87,8 @@ void WorkProgress::waitEnds() {
   if (!busy_) {
     timer_.stop();
     close();
-  } else if (dialog_) {
-    update(false);  // the card answers again
+  } else if (dialog_ && saidSilent_) {
+    update(false);  // the card answers again: say so at once
   }
 }
 
@@ -150,6 +150,7 @@ void WorkProgress::show() {
 }
 
 void WorkProgress::update(bool silent) {
+  saidSilent_ = silent;
   const QString now = text(silent);
   if (now != dialog_->labelText()) {
     dialog_->setLabelText(now);

@@ -71,6 +71,7 @@ class WorkProgress : public CardWaitWatcher {
   bool busy_ = false;
   bool waiting_ = false;
   bool heldInput_ = false;        // the events were served during this work
+  bool saidSilent_ = false;       // the progress says the card does not answer
   Clock::time_point since_;       // of the busy span, or of a wait outside it
   Clock::time_point lastAnswer_;  // a call returned or the walk went on
   std::uint64_t walkedAtStart_ = 0;
