@@ -143,17 +143,14 @@ mount_card() {
 
 # The card image, made once at full speed and kept with its holes: the
 # sample plus 300 files, every file of 1 MiB or more cut to a 64th (the
-# work never reads a file's bytes but the address book's), and the program.
-# Remove build/bench/alive-data to make it afresh.
-image=$data/exfat${windows:+-windows}.img
-stamp=$image.sha256
-sha=$(sha256sum "$program" | cut -d' ' -f1)
-if [[ ! -f $image || $(cat "$stamp" 2>/dev/null) != "$sha" ]]; then
+# work never reads a file's bytes but the address book's). The same card
+# serves every build. Remove build/bench/alive-data to make it afresh.
+image=$data/exfat.img
+if [[ ! -f $image ]]; then
   tree=$work/tree
   scripts/make-install-dir.sh --large "$tree/NaviOne" 300 >>"$log"
   find "$tree" -type f -size +1048575c -printf '%s\t%p\n' |
     while IFS=$'\t' read -r size file; do truncate -s $((size / 64)) "$file"; done
-  cp "$program" "$tree/NaviOne/"
   rm -f "$image.making"
   truncate -s 1G "$image.making"
   mkfs.exfat "$image.making" >>"$log"
@@ -163,7 +160,6 @@ if [[ ! -f $image || $(cat "$stamp" 2>/dev/null) != "$sha" ]]; then
   card_down
   fallocate --dig-holes "$image.making"
   mv "$image.making" "$image"
-  echo "$sha" >"$stamp"
   rm -rf "$tree"
 fi
 
@@ -179,6 +175,8 @@ done
 [[ -e $slow/card.img ]] || fail "the slow card reader did not mount"
 loop=$(losetup -f --show "$slow/card.img")
 mount_card
+# The program goes into the install directory, as a user keeps it there.
+cp "$program" "$card/NaviOne/"
 sync
 echo 3 >/proc/sys/vm/drop_caches
 
