@@ -73,7 +73,6 @@ void WorkProgress::busyEnds() {
 }
 
 void WorkProgress::waitBegins() {
-  waiting_ = true;
   heldInput_ = true;
   if (!busy_) since_ = lastAnswer_ = Clock::now();
   // It runs on through the busy span: a wait of its own would restart it
@@ -82,7 +81,6 @@ void WorkProgress::waitBegins() {
 }
 
 void WorkProgress::waitEnds() {
-  waiting_ = false;
   lastAnswer_ = Clock::now();
   if (!busy_) {
     timer_.stop();

@@ -69,7 +69,6 @@ class WorkProgress : public CardWaitWatcher {
   std::size_t movesBegun_ = 0;
   bool measuring_ = false;
   bool busy_ = false;
-  bool waiting_ = false;
   bool heldInput_ = false;        // the events were served during this work
   bool saidSilent_ = false;       // the progress says the card does not answer
   Clock::time_point since_;       // of the busy span, or of a wait outside it
