@@ -42,7 +42,10 @@ cmake --build --preset bench --target slow_card quorvel-bench-run >/dev/null
 slow_card=$PWD/build/bench/bench/card/slow_card
 run_program=$PWD/build/bench/bench/run/quorvel-bench-run
 
-data=$PWD/build/bench/card-data
+# The tree: the sample install plus this many further files, a real
+# install's size.
+extra=3000
+data=$PWD/build/bench/card-data-$extra
 mkdir -p "$data"
 work=$(mktemp -d "$data/work.XXXXXX")
 ram=$work/ram     # the card image being used, on a tmpfs of our own
@@ -121,13 +124,14 @@ mount_card() {
   return 1
 }
 
-# The install tree: the sample with every file of 1 MiB or more cut to a
-# 64th of its size. FAT and exFAT store no holes, and what a run does never
-# depends on how large a file is, only the copy reads one (4 KiB).
+# The install tree: the sample plus $extra files, with every file of 1 MiB
+# or more cut to a 64th of its size. FAT and exFAT store no holes, and what
+# a run does never depends on how large a file is, only the copy reads one
+# (4 KiB).
 sample=$data/sample
 if [[ ! -d $sample ]]; then
   rm -rf "$sample.making"
-  scripts/make-install-dir.sh --sample "$sample.making/NaviOne"
+  scripts/make-install-dir.sh --large "$sample.making/NaviOne" "$extra"
   find "$sample.making" -type f -size +1048575c -printf '%s\t%p\n' |
     while IFS=$'\t' read -r size file; do truncate -s $((size / 64)) "$file"; done
   mv "$sample.making" "$sample"
@@ -143,7 +147,7 @@ backup_name=$(sed -n 1p "$data/plan-typical")
 
 # One card image of each kind, 4 GiB, with the tree on it: made once through
 # the card's own driver on a plain loop device, kept with its holes. Remove
-# build/bench/card-data to make them and the tree afresh.
+# build/bench/card-data-$extra to make them and the tree afresh.
 for kind in exfat fat32; do
   image=$data/$kind.img
   [[ -f $image ]] && continue
@@ -152,7 +156,8 @@ for kind in exfat fat32; do
   case $kind in
     exfat) mkfs.exfat "$image.making" >>"$log" ;;
     fat32)
-      mkfs.vfat -F 32 "$image.making" >>"$log"
+      # 32 KiB clusters, as SD cards come.
+      mkfs.vfat -F 32 -S 512 -s 64 "$image.making" >>"$log"
       # fusefat makes no directory with a name outside ASCII, so the backup
       # directory is made beforehand with mtools, as by a previous run
       # elsewhere; everything below it has ASCII names.

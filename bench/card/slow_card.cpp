@@ -1,5 +1,5 @@
 // A slow card reader for the run benchmark: a FUSE file system with one
-// image file, card.img, whose every read and write request waits a set delay
+// image file, card.img, whose every read, write and flush waits a set delay
 // before it reaches the image, one request at a time, as a card behind a
 // slow reader does. A loop device over card.img carries the card's file
 // system. The second file, counts, reads as the requests and bytes so far;
@@ -147,10 +147,12 @@ int writeOp(const char* path, const char* buffer, std::size_t size,
   return static_cast<int>(n);
 }
 
-// A flush of the loop device: counted, not passed on, since what the run
-// costs is the delay of its requests, not the host's disk.
+// A flush of the loop device: it waits like any other request and is
+// counted, but is not passed on, since what the run costs is the delay of
+// its requests, not the host's disk.
 int fsyncOp(const char*, int, fuse_file_info*) {
   std::lock_guard lock(card.busy);
+  std::this_thread::sleep_for(card.delay);
   ++card.counts.flushes;
   return 0;
 }
