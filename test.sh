@@ -16,6 +16,9 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$jobs"
 ctest --test-dir build/debug --output-on-failure -j"$jobs" -L logic
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/debug --output-on-failure -L window
+# The real window on a slow FUSE card answers the desktop's ping; it needs
+# root and FUSE, and skips (77) without them.
+scripts/check-alive.sh build/debug || [[ $? -eq 77 ]]
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"

@@ -2,6 +2,7 @@
 
 #include "platform/native_file_system.h"
 #include "program.h"
+#include "view/card_work.h"
 #include "view/help_window_view.h"
 #include "view/main_window.h"
 #include "view/no_saved_state.h"
@@ -24,13 +25,26 @@ int main(int, char* argv[]) {
   quorvel::view::keepNoSettings();
   quorvel::view::installChineseQtTranslations(app);
 
-  auto fileSystem = quorvel::platform::makeNativeFileSystem();
+  // The card's work runs off the window's thread (view/card_thread.h); all
+  // of it outlives the program, whose held directories are let go through
+  // it.
+  auto card = quorvel::platform::makeNativeFileSystem();
+  quorvel::view::CardWork cardWork(*card);
+  quorvel::view::WorkProgress& progress = cardWork.progress();
   quorvel::view::QtDesktop desktop;
-  quorvel::Program program(desktop, *fileSystem);
+  desktop.setProgress(&progress);
+  quorvel::Program program(desktop, cardWork.fileSystem());
+  program.watch = {
+      .surveyClicked = [&progress] { progress.surveyClicked(); },
+      .runClicked =
+          [&progress](std::size_t moves) { progress.runClicked(moves); },
+      .clickDone = [&progress] { progress.clickDone(); },
+  };
 
   quorvel::view::MainWindow window(program.form);
   quorvel::view::HelpWindowView help(program.help, &window);
   desktop.setMainWindow(&window);
+  progress.setWindow(&window);
 
   // Form_Load runs before the window is first shown.
   program.start();

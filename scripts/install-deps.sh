@@ -12,18 +12,20 @@ run_packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev
 package_packages=(dpkg-dev)
 test_packages=(libgtest-dev libgmock-dev exfatprogs exfat-fuse dosfstools
   fusefat fuse3 util-linux xvfb xauth imagemagick xdotool
-  desktop-file-utils appstream lintian dbus-daemon clang-format)
+  desktop-file-utils appstream lintian dbus-daemon clang-format
+  libfuse3-dev pkg-config libxcb1-dev psmisc x11-utils)
 bench_packages=(libbenchmark-dev hyperfine strace coreutils libfuse3-dev pkg-config
-  mtools psmisc)
+  mtools)
 # Quorvel.exe: MinGW-w64 with POSIX threads; Qt for Windows is built from
 # Debian's own qt6-base source (dpkg-dev unpacks it) with the host Qt's tools;
 # Wine runs the tests and the program, xdotool clicks it; pefile reads the
-# built Quorvel.exe.
+# built Quorvel.exe; openbox manages the windows while Quorvel.exe is pinged
+# (scripts/check-alive.sh --windows).
 windows_packages=(build-essential cmake ninja-build qt6-base-dev
   qt6-base-dev-tools qt6-translations-l10n dpkg-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest
   wine wine64 xvfb xauth xdotool imagemagick fonts-arphic-uming
-  python3-pefile)
+  python3-pefile openbox)
 
 wanted=("${run_packages[@]}")
 case "${1:-run}" in

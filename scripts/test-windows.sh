@@ -24,3 +24,6 @@ scripts/with-wine.sh bash -c "
     -R '$drives' &&
   ctest --test-dir build/windows-test --output-on-failure -L window &&
   scripts/e2e-windows.sh"
+# Quorvel.exe on a slow FUSE card answers WM_NULL throughout; it needs root
+# and FUSE, and skips (77) without them.
+scripts/check-alive.sh --windows || [[ $? -eq 77 ]]

@@ -118,6 +118,11 @@ class FileSystem {
   // it): never a size that leaves something out.
   virtual std::optional<std::uint64_t> treeSize(std::string_view dir) = 0;
 
+  // Regular files this object's size walks have counted so far, all walks
+  // together. Safe to read on any thread while a walk runs, and never a
+  // call to the card: the window's progress reads it.
+  virtual std::uint64_t filesWalked() const { return 0; }
+
   // Bytes of the file moveNoReplace would move for relative (a regular
   // file, found as the move finds it, whatever its attributes); empty when
   // there is none. While a listing cache is open, a file of dir or of a

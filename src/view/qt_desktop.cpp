@@ -83,7 +83,9 @@ void QtDesktop::setBusy(bool busy) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window->isVisible()) window->repaint();
     }
+    if (progress_) progress_->busyBegins();
   } else {
+    if (progress_) progress_->busyEnds();
     QApplication::restoreOverrideCursor();
   }
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/desktop_services.h"
+#include "view/work_progress.h"
 
 namespace quorvel::view {
 
@@ -12,6 +13,9 @@ namespace quorvel::view {
 class QtDesktop : public platform::DesktopServices {
  public:
   void setMainWindow(QWidget* window) { mainWindow_ = window; }
+  // The progress that follows the busy cursor, when the card's work runs
+  // off the window's thread.
+  void setProgress(WorkProgress* progress) { progress_ = progress; }
 
   std::string browseDirectory(std::string_view prompt) override;
   void showMessage(std::string_view text, std::string_view title,
@@ -26,6 +30,7 @@ class QtDesktop : public platform::DesktopServices {
 
  private:
   QPointer<QWidget> mainWindow_;
+  WorkProgress* progress_ = nullptr;
   bool ending_ = false;
 };
 

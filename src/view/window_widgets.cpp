@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "view/accessibility.h"
+#include "view/input_hold.h"
 #include "view/model_widgets.h"
 #include "view/path_label.h"
 #include "view/qt_text.h"
@@ -210,8 +211,14 @@ QWidget* WindowWidgets::widget(std::string_view name) const {
 void WindowWidgets::wireClick(Entry& entry) {
   const std::size_t index = static_cast<std::size_t>(&entry - entries_.data());
   // Check boxes and options: the model changes, the widget follows it.
+  // No click reaches the model while a handler waits for the card, however
+  // it comes.
   auto toggle = [this, index] {
     Entry& e = entries_[index];
+    if (InputHold::active()) {
+      if (e.control) mirror(e);
+      return;
+    }
     if (auto* box = dynamic_cast<ui::CheckBox*>(e.control)) box->click();
     if (auto* option = dynamic_cast<ui::OptionButton*>(e.control))
       option->click();
@@ -220,6 +227,7 @@ void WindowWidgets::wireClick(Entry& entry) {
   // Buttons and labels: the handler may close this window, so nothing is
   // touched after it.
   auto press = [this, index] {
+    if (InputHold::active()) return;
     if (auto* clickable = dynamic_cast<ui::Clickable*>(entries_[index].control))
       clickable->click();
   };

@@ -27,6 +27,7 @@ class ObservedFileSystem : public platform::FileSystem {
   std::optional<platform::LocalDate> modifiedDate(
       std::string_view dir, std::string_view relative) override;
   std::optional<std::uint64_t> treeSize(std::string_view dir) override;
+  std::uint64_t filesWalked() const override { return real_.filesWalked(); }
   std::optional<std::uint64_t> fileSize(std::string_view dir,
                                         std::string_view relative) override;
   bool createDirectory(std::string_view dir, std::string_view name,

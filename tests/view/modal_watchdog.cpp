@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 
 namespace quorvel::testing {
 namespace {
@@ -20,6 +21,9 @@ ModalWatchdog::ModalWatchdog() {
 void ModalWatchdog::check() {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || modal == answering_) return;
+  // The progress of long work on the card is meant to be up, and goes by
+  // itself.
+  if (qobject_cast<QProgressDialog*>(modal)) return;
   if (!answers_.empty()) {
     Answer answer = std::move(answers_.front());
     answers_.pop_front();

@@ -11,7 +11,7 @@ namespace quorvel::testing {
 // Keeps an unexpected modal dialog from hanging the window tests: whenever
 // one is up and no test asked for it, the watchdog fails the running test
 // and closes the dialog. A test that means to open one says how to answer
-// it with expectModal.
+// it with expectModal. The progress of work on the card is expected.
 class ModalWatchdog : public QObject {
  public:
   using Answer = std::function<void(QWidget* modal)>;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -105,7 +106,11 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
-    return sumTreeSize(dir, cache_);
+    return sumTreeSize(dir, cache_, nullptr, &filesWalked_);
+  }
+
+  std::uint64_t filesWalked() const override {
+    return filesWalked_.load(std::memory_order_relaxed);
   }
 
   std::optional<std::uint64_t> fileSize(std::string_view dir,
@@ -355,6 +360,7 @@ class PosixFileSystem : public FileSystem {
 
   ListingCache cache_;
   MoveCalls calls_;
+  std::atomic<std::uint64_t> filesWalked_{0};
 };
 
 }  // namespace

@@ -41,8 +41,11 @@ struct Frame {
 
 class Walk {
  public:
-  Walk(ListingCache& cache, OpenatCall openat)
-      : cache_(cache), openat_(openat ? openat : cache.reads.openat) {}
+  Walk(ListingCache& cache, OpenatCall openat,
+       std::atomic<std::uint64_t>* counted)
+      : cache_(cache),
+        openat_(openat ? openat : cache.reads.openat),
+        counted_(counted) {}
 
   std::optional<std::uint64_t> run(std::string_view dir) {
     root_ = dir;
@@ -210,7 +213,10 @@ class Walk {
         }
         return;
       }
-      if (S_ISREG(st->st_mode)) add(std::uint64_t(st->st_size));
+      if (S_ISREG(st->st_mode)) {
+        add(std::uint64_t(st->st_size));
+        if (counted_) counted_->fetch_add(1, std::memory_order_relaxed);
+      }
     }
     if (e.type != DT_DIR) return;
     UniqueFd child = openDirectory(dirfd, e.name.c_str());
@@ -226,6 +232,7 @@ class Walk {
 
   ListingCache& cache_;
   OpenatCall openat_;
+  std::atomic<std::uint64_t>* counted_;
   std::string root_;
   std::vector<Frame> stack_;
   std::set<DirKey> seen_;
@@ -236,9 +243,9 @@ class Walk {
 }  // namespace
 
 std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
-                                         ListingCache& cache,
-                                         OpenatCall openat) {
-  return Walk(cache, openat).run(dir);
+                                         ListingCache& cache, OpenatCall openat,
+                                         std::atomic<std::uint64_t>* counted) {
+  return Walk(cache, openat, counted).run(dir);
 }
 
 }  // namespace quorvel::platform

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,9 +17,10 @@ namespace quorvel::platform {
 // other than not being there (the cache names the first); a size that
 // leaves something out is never given. While the cache is open it keeps
 // every listing it reads, and uses one kept already. Subdirectories are
-// opened through openat, by default the cache's own.
-std::optional<std::uint64_t> sumTreeSize(std::string_view dir,
-                                         ListingCache& cache,
-                                         OpenatCall openat = nullptr);
+// opened through openat, by default the cache's own. Each regular file
+// counted adds one to counted, where given, as the walk goes.
+std::optional<std::uint64_t> sumTreeSize(
+    std::string_view dir, ListingCache& cache, OpenatCall openat = nullptr,
+    std::atomic<std::uint64_t>* counted = nullptr);
 
 }  // namespace quorvel::platform

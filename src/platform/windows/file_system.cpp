@@ -4,6 +4,8 @@
 // taken exactly.
 #include <windows.h>
 
+#include <atomic>
+
 #include "platform/native_file_system.h"
 #include "platform/path.h"
 #include "platform/windows/listing.h"
@@ -58,8 +60,12 @@ class WindowsFileSystem : public FileSystem {
   std::optional<std::uint64_t> treeSize(std::string_view dir) override {
     // While a cache is open (a survey), what the walk reads of each file is
     // kept for fileSize.
-    return windowsTreeSize(dir, failures_,
-                           cacheDepth_ > 0 ? &walked_ : nullptr);
+    return windowsTreeSize(dir, failures_, cacheDepth_ > 0 ? &walked_ : nullptr,
+                           &filesWalked_);
+  }
+
+  std::uint64_t filesWalked() const override {
+    return filesWalked_.load(std::memory_order_relaxed);
   }
 
   std::optional<std::uint64_t> fileSize(std::string_view dir,
@@ -225,6 +231,7 @@ class WindowsFileSystem : public FileSystem {
   WalkedSizes walked_;
   // Since the outermost cache was opened.
   LookupFailures failures_;
+  std::atomic<std::uint64_t> filesWalked_{0};
 };
 
 }  // namespace

@@ -26,7 +26,8 @@ constexpr int kKeptDepth = 1;
 std::optional<std::uint64_t> walk(const std::wstring& dir,
                                   const std::wstring& prefix,
                                   LookupFailures& failures, WalkedSizes* walked,
-                                  int depth) {
+                                  int depth,
+                                  std::atomic<std::uint64_t>* counted) {
   std::uint64_t total = 0;
   bool deeperRead = true;  // every subdirectory walked to its end
   const Listing listing = forEachEntry(
@@ -40,7 +41,7 @@ std::optional<std::uint64_t> walk(const std::wstring& dir,
               deeper ? prefix + walkedKey(entry.cFileName) + L'\\'
                      : std::wstring();
           const auto bytes = walk(below(dir, entry.cFileName), key, failures,
-                                  deeper, depth + 1);
+                                  deeper, depth + 1, counted);
           if (!bytes) {
             deeperRead = false;
             return false;
@@ -51,6 +52,7 @@ std::optional<std::uint64_t> walk(const std::wstring& dir,
         const std::uint64_t bytes =
             (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
         add(total, bytes);
+        if (counted) counted->fetch_add(1, std::memory_order_relaxed);
         if (walked) walked->bytes[prefix + walkedKey(entry.cFileName)] = bytes;
         return true;
       },
@@ -76,15 +78,16 @@ std::wstring walkedKey(std::wstring_view relative) {
   return key;
 }
 
-std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
-                                             LookupFailures& failures,
-                                             WalkedSizes* walked) {
+std::optional<std::uint64_t> windowsTreeSize(
+    std::string_view dir, LookupFailures& failures, WalkedSizes* walked,
+    std::atomic<std::uint64_t>* counted) {
   if (walked) *walked = WalkedSizes{};
   const std::wstring root = systemPath(dir);
   if (!isDirectory(attributesOf(root, &failures))) return std::nullopt;
   // Kept only from a walk that read everything.
   WalkedSizes kept;
-  const auto bytes = walk(root, {}, failures, walked ? &kept : nullptr, 0);
+  const auto bytes =
+      walk(root, {}, failures, walked ? &kept : nullptr, 0, counted);
   if (bytes && walked) {
     kept.root = dir;
     *walked = std::move(kept);

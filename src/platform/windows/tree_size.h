@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,9 +31,11 @@ std::wstring walkedKey(std::wstring_view relative);
 // a subdirectory gone while the walk ran counts for nothing. Empty when dir
 // or any directory below it cannot be listed, noted in failures: the sum
 // would leave out what it holds. dir may itself be a link: it is the user's
-// choice. With walked, also records what it keeps there.
-std::optional<std::uint64_t> windowsTreeSize(std::string_view dir,
-                                             LookupFailures& failures,
-                                             WalkedSizes* walked = nullptr);
+// choice. With walked, also records what it keeps there. Each regular file
+// counted adds one to counted, where given, as the walk goes.
+std::optional<std::uint64_t> windowsTreeSize(
+    std::string_view dir, LookupFailures& failures,
+    WalkedSizes* walked = nullptr,
+    std::atomic<std::uint64_t>* counted = nullptr);
 
 }  // namespace quorvel::platform
