@@ -371,6 +371,21 @@ TEST_F(FileSystemContract, LooksIntoABackupAsAMoveIntoItWould) {
   EXPECT_EQ(fs_->volumeOf(backup, "missing"), std::nullopt);
 }
 
+// While a cache is open, the volume of a directory the size walk listed is
+// known without asking the card again: another program has since moved it
+// away, and the walk's reading stands, as for a file's size.
+TEST_F(FileSystemContract, VolumeOfAWalkedDirectoryIsTheWalksReading) {
+  testing::InstallFixture fixture({file("POI_DATA/POI01.cld", 10)});
+  const std::string map = fixture.mapDir();
+  const auto volume = fs_->directoryId(map);
+  ASSERT_TRUE(volume);
+  platform::ListingCacheScope cache(*fs_);
+  ASSERT_TRUE(fs_->treeSize(map));
+  fs::rename(fixture.mapPath() / "POI_DATA",
+             fixture.mapPath().parent_path() / "moved");
+  EXPECT_EQ(fs_->volumeOf(map, rel("POI_DATA")), volume->volume);
+}
+
 TEST_F(FileSystemContract, CopyReplacesAnEarlierCopyUnderItsOwnSpelling) {
   testing::InstallFixture fixture(
       {withContent("NaviParamsFile/AddrParams.cld", "new")});

@@ -191,6 +191,15 @@ class WindowsFileSystem : public FileSystem {
 
   std::optional<std::uint64_t> volumeOf(std::string_view dir,
                                         std::string_view relative) override {
+    // A directory the size walk listed is no reparse point, so no volume is
+    // mounted on it: it lies on the walked directory's own.
+    if (!relative.empty() && cacheDepth_ > 0 && walked_.root == dir &&
+        walked_.listed.contains(walkedKey(toWide(relative)) + L'\\')) {
+      relative = {};
+    }
+    if (relative.empty()) {
+      if (const auto volume = pins_.volumeOf(dir)) return volume;
+    }
     const auto id = windowsDirectoryId(
         relative.empty() ? std::string(dir) : joinPath(dir, relative),
         &failures_);

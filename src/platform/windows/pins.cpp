@@ -80,8 +80,15 @@ std::optional<DirectoryId> WindowsPins::pin(std::string_view dir,
   FileHandle h = openForIdentity(path);
   if (!h && !path.empty()) failures.note(path, GetLastError());
   const auto id = directoryIdOf(h);
-  if (id) pins_.push_back(std::move(h));
+  if (id) pins_.push_back({std::string(dir), std::move(h), id->volume});
   return id;
+}
+
+std::optional<std::uint64_t> WindowsPins::volumeOf(std::string_view dir) const {
+  for (const Pin& p : pins_) {
+    if (p.path == dir) return p.volume;
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<HeldDirectory> windowsHoldDirectory(std::string_view dir,

@@ -1,8 +1,10 @@
 // Directory identity on Windows: the volume's serial number and the file ID.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +31,17 @@ class WindowsPins {
   std::optional<DirectoryId> pin(std::string_view dir,
                                  LookupFailures& failures);
   void unpinAll() { pins_.clear(); }
+  // The volume of the directory pinned as dir, if one is: its path keeps
+  // naming it, so no call is needed.
+  std::optional<std::uint64_t> volumeOf(std::string_view dir) const;
 
  private:
-  std::vector<FileHandle> pins_;
+  struct Pin {
+    std::string path;
+    FileHandle h;
+    std::uint64_t volume = 0;
+  };
+  std::vector<Pin> pins_;
 };
 
 // dir held open with every sharing mode, so that it stops no other program
