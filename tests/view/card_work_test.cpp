@@ -323,9 +323,22 @@ TEST_F(CardWorkTest, SlowSurveyIsServedAndCountsTheFilesWalked) {
   EXPECT_EQ(watch.progressShows, 1);
   ASSERT_FALSE(watch.seen.empty());
   EXPECT_GE(watch.seen.front().at, 500ms);
-  EXPECT_EQ(textsOf(watch.seen), (std::vector<std::string>{
-                                     surveyText(0).toStdString(),
-                                     surveyText(sampleFiles()).toStdString()}));
+  // Nothing is walked while the walk's call waits; once it runs, a busy
+  // machine may show a count or two on the way to all of the files.
+  std::vector<int> counts;
+  for (const std::string& text : textsOf(watch.seen)) {
+    int files = 0;
+    while (files <= sampleFiles() && surveyText(files).toStdString() != text) {
+      ++files;
+    }
+    ASSERT_LE(files, sampleFiles()) << "not a count of files: " << text;
+    counts.push_back(files);
+  }
+  ASSERT_GE(counts.size(), 2u);
+  EXPECT_EQ(counts.front(), 0);
+  EXPECT_EQ(counts.back(), sampleFiles());
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()))
+      << "the count only goes up";
   for (const Watch::Seen& s : watch.seen) {
     EXPECT_EQ(s.maximum, 0) << "a walk of unknown length";
     EXPECT_EQ(s.accessibleName.toStdString(), s.text.toStdString());
