@@ -60,17 +60,7 @@ log=$data/last-run.log
 slow_pid=""
 loop=""
 
-# Unmounts a FUSE mount, waiting out a busy daemon, lazily at the last.
-fuse_unmount() {
-  local dir=$1 i
-  mountpoint -q "$dir" || return 0
-  for ((i = 0; i < 50; i++)); do
-    fusermount -u "$dir" 2>/dev/null && return 0
-    umount "$dir" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  umount -l "$dir" 2>/dev/null || true
-}
+source scripts/fuse-unmount.sh
 
 # Waits until no process holds the loop device: the card's daemon has
 # written back what it had and ended.

@@ -85,16 +85,7 @@ wm=""
 slow_pid=""
 loop=""
 
-fuse_unmount() {
-  local dir=$1 i
-  mountpoint -q "$dir" || return 0
-  for ((i = 0; i < 50; i++)); do
-    fusermount -u "$dir" 2>/dev/null && return 0
-    umount "$dir" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  umount -l "$dir" 2>/dev/null || true
-}
+source scripts/fuse-unmount.sh
 
 card_down() {
   fuse_unmount "$card"
