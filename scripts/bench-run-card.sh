@@ -60,35 +60,8 @@ log=$data/last-run.log
 slow_pid=""
 loop=""
 
-source scripts/fuse-unmount.sh
+source scripts/slow-card.sh
 
-# Waits until no process holds the loop device: the card's daemon has
-# written back what it had and ended.
-wait_released() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    fuser -s "$loop" 2>/dev/null || return 0
-    sleep 0.02
-  done
-  echo "warning: $loop still held after 6 s, ending its daemon" >&2
-  local pid
-  for pid in $(fuser "$loop" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
-}
-
-# Takes the card out: its file system, the loop device, the slow reader.
-card_down() {
-  fuse_unmount "$card"
-  if [[ -n $loop ]]; then
-    wait_released
-    losetup -d "$loop" 2>/dev/null || true
-    loop=""
-  fi
-  if [[ -n $slow_pid ]]; then
-    fuse_unmount "$slow"
-    wait "$slow_pid" 2>/dev/null || true
-    slow_pid=""
-  fi
-}
 
 cleanup() {
   set +e

@@ -85,25 +85,8 @@ wm=""
 slow_pid=""
 loop=""
 
-source scripts/fuse-unmount.sh
+source scripts/slow-card.sh
 
-card_down() {
-  fuse_unmount "$card"
-  if [[ -n $loop ]]; then
-    local i
-    for ((i = 0; i < 300; i++)); do
-      fuser -s "$loop" 2>/dev/null || break
-      sleep 0.02
-    done
-    losetup -d "$loop" 2>/dev/null || true
-    loop=""
-  fi
-  if [[ -n $slow_pid ]]; then
-    fuse_unmount "$slow"
-    wait "$slow_pid" 2>/dev/null || true
-    slow_pid=""
-  fi
-}
 
 cleanup() {
   set +e
